@@ -5,7 +5,7 @@
 
 #include "ecu_drive.h"
 #include "oscillo/osc_chart.h"
-#include "oscillo/oscillo_form.h"
+#include "oscillo/oscillogram_window.h"
 #include "protocol/commands.h"
 #include "protocol/registers.h"
 

@@ -1,7 +1,7 @@
 #include "link/serial_link_port.h"
 
 #include "link/link_engine.h"
-#include "serial/dore_dor_iror.h"
+#include "serial/serial_port.h"
 
 SerialLinkPort::~SerialLinkPort() {
     unbind();

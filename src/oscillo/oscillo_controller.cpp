@@ -2,7 +2,7 @@
 
 #include "link/link_engine.h"
 #include "link/menu_state.h"
-#include "oscillo/oscillo_form.h"
+#include "oscillo/oscillogram_window.h"
 
 OscilloController::OscilloController(LinkEngine& engine, MenuState& menu, QObject* parent)
     : QObject(parent), m_engine(engine), m_menu(menu) {}

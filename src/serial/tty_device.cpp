@@ -1,6 +1,6 @@
 #include "serial/tty_device.h"
 
-#include "serial/flow_ctrl.h"
+#include "serial/flow_control.h"
 
 #include <QFile>
 

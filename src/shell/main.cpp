@@ -1,7 +1,7 @@
 // Zedo Vudera: the main window and the about box, then the event loop until the
 // main window closes.
-#include "shell/com_main_form.h"
-#include "shell/zv_application.h"
+#include "shell/main_window.h"
+#include "shell/application.h"
 
 int main(int argc, char** argv) {
     ZvApplication app(argc, argv);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "link/serial_link_port.h"
-#include "serial/dore_dor_iror.h"
+#include "serial/serial_port.h"
 #include "shell/main_port.h"
 
 // The main window's serial port component DurIveRada: 9600 baud, 8N1, no flow

@@ -1,6 +1,6 @@
 #include "shell/settings_store.h"
 
-#include "protocol/emopa.h"
+#include "protocol/packet_error.h"
 #include "serial/port_names.h"
 
 #include <QFileInfo>

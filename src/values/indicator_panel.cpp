@@ -1,8 +1,8 @@
 #include "values/indicator_panel.h"
 
 #include "protocol/registers.h"
-#include "values/cool_gauge.h"
-#include "values/hh_aled.h"
+#include "values/bar_gauge.h"
+#include "values/lamp.h"
 #include "values/lamp_caption.h"
 #include "values/module_boxes.h"
 #include "values/panel_link.h"

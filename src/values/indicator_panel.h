@@ -2,7 +2,7 @@
 
 #include "link/seams.h"
 #include "protocol/commands.h"
-#include "values/select_sensor_dlg.h"
+#include "values/sensor_dialog.h"
 
 #include <QGroupBox>
 #include <QPointer>

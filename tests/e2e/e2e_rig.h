@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/com_main_form.h"
+#include "shell/main_window.h"
 #include "support/fake_prompts.h"
 #include "support/gtest_qt.h"
 #include "unitsim/unit_simulator.h"

@@ -4,10 +4,10 @@
 #include "e2e_rig.h"
 
 #include "oscillo/oscillo_controller.h"
-#include "oscillo/oscillo_form.h"
+#include "oscillo/oscillogram_window.h"
 #include "protocol/registers.h"
-#include "serial/com_select_form.h"
-#include "values/cool_gauge.h"
+#include "serial/port_dialog.h"
+#include "values/bar_gauge.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "oscillo/osc_chart.h"
 #include "oscillo/oscillo_controller.h"
-#include "oscillo/oscillo_form.h"
+#include "oscillo/oscillogram_window.h"
 #include "protocol/registers.h"
 #include "support/link_rig.h"
 

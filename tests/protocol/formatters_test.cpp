@@ -1,4 +1,4 @@
-#include "protocol/emopa.h"
+#include "protocol/packet_error.h"
 #include "protocol/formatters.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "serial/dore_dor_iror.h"
+#include "serial/serial_port.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,5 +1,5 @@
-#include "shell/about_form.h"
-#include "shell/detect_form.h"
+#include "shell/about_window.h"
+#include "shell/detection_window.h"
 #include "support/gtest_qt.h"
 
 #include <QApplication>

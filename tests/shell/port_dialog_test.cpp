@@ -1,5 +1,5 @@
 #include "protocol/coloured_lines.h"
-#include "serial/com_select_form.h"
+#include "serial/port_dialog.h"
 #include "serial/port_names.h"
 #include "support/gtest_qt.h"
 

@@ -1,4 +1,4 @@
-#include "protocol/emopa.h"
+#include "protocol/packet_error.h"
 #include "shell/settings_store.h"
 #include "support/gtest_qt.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/com_main_form.h"
+#include "shell/main_window.h"
 #include "shell/error_report.h"
 #include "shell/main_port.h"
 #include "support/fake_link_port.h"

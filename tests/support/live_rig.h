@@ -4,7 +4,7 @@
 #include "link/menu_state.h"
 #include "link/qt_event_pump.h"
 #include "link/serial_link_port.h"
-#include "serial/dore_dor_iror.h"
+#include "serial/serial_port.h"
 #include "support/fake_prompts.h"
 #include "unitsim/unit_simulator.h"
 

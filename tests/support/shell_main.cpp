@@ -1,4 +1,4 @@
-#include "shell/zv_application.h"
+#include "shell/application.h"
 
 #include <gtest/gtest.h>
 

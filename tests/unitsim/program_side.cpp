@@ -1,6 +1,6 @@
 #include "program_side.h"
 
-#include "serial/edur_ive_rada.h"
+#include "serial/serial_error.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -1,12 +1,12 @@
 #include "support/link_rig.h"
 
 #include "protocol/registers.h"
-#include "values/cool_gauge.h"
+#include "values/bar_gauge.h"
 #include "values/engine_converters.h"
 #include "values/engine_panel_link.h"
-#include "values/hh_aled.h"
+#include "values/lamp.h"
 #include "values/indicator_panel.h"
-#include "values/select_sensor_dlg.h"
+#include "values/sensor_dialog.h"
 
 #include <QListWidget>
 #include <QMainWindow>

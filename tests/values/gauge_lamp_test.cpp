@@ -1,5 +1,5 @@
-#include "values/cool_gauge.h"
-#include "values/hh_aled.h"
+#include "values/bar_gauge.h"
+#include "values/lamp.h"
 
 #include <QApplication>
 #include <QImage>

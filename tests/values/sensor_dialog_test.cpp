@@ -1,10 +1,10 @@
 #include "fake_panel_link.h"
 
 #include "protocol/registers.h"
-#include "values/cool_gauge.h"
-#include "values/hh_aled.h"
+#include "values/bar_gauge.h"
+#include "values/lamp.h"
 #include "values/indicator_panel.h"
-#include "values/select_sensor_dlg.h"
+#include "values/sensor_dialog.h"
 
 #include <QApplication>
 #include <QListWidget>

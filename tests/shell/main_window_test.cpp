@@ -1,7 +1,7 @@
 #include "oscillo/oscillo_controller.h"
-#include "oscillo/oscillo_form.h"
+#include "oscillo/oscillogram_window.h"
 #include "protocol/commands.h"
-#include "shell/com_main_form.h"
+#include "shell/main_window.h"
 #include "shell/settings_store.h"
 #include "shell_rig.h"
 

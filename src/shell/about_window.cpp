@@ -1,4 +1,4 @@
-#include "shell/about_form.h"
+#include "shell/about_window.h"
 
 #include "shell/raised_label.h"
 

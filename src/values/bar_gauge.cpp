@@ -1,4 +1,4 @@
-#include "values/cool_gauge.h"
+#include "values/bar_gauge.h"
 
 #include <QLinearGradient>
 #include <QLocale>

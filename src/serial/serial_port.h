@@ -1,7 +1,7 @@
 #pragma once
 
-#include "serial/edur_ive_rada.h"
-#include "serial/flow_ctrl.h"
+#include "serial/serial_error.h"
+#include "serial/flow_control.h"
 #include "serial/serial_types.h"
 
 #include <QByteArray>

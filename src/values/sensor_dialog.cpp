@@ -1,4 +1,4 @@
-#include "values/select_sensor_dlg.h"
+#include "values/sensor_dialog.h"
 
 #include <QCloseEvent>
 #include <QListWidget>

@@ -1,7 +1,7 @@
-#include "serial/comm_thread.h"
+#include "serial/event_thread.h"
 
-#include "serial/dore_dor_iror.h"
-#include "serial/edur_ive_rada.h"
+#include "serial/serial_port.h"
+#include "serial/serial_error.h"
 #include "serial/monotonic_ms.h"
 
 #include <algorithm>

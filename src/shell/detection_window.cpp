@@ -1,4 +1,4 @@
-#include "shell/detect_form.h"
+#include "shell/detection_window.h"
 
 #include "shell/raised_label.h"
 

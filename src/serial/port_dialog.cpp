@@ -1,4 +1,4 @@
-#include "serial/com_select_form.h"
+#include "serial/port_dialog.h"
 
 #include "protocol/coloured_lines.h"
 

@@ -1,4 +1,4 @@
-#include "values/hh_aled.h"
+#include "values/lamp.h"
 
 #include <QPainter>
 #include <QRadialGradient>

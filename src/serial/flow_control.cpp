@@ -1,6 +1,6 @@
-#include "serial/flow_ctrl.h"
+#include "serial/flow_control.h"
 
-#include "serial/dore_dor_iror.h"
+#include "serial/serial_port.h"
 
 TFlowCtrl::TFlowCtrl(DOreDorIror* port) : m_port(port) {}
 

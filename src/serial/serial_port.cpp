@@ -1,6 +1,6 @@
-#include "serial/dore_dor_iror.h"
+#include "serial/serial_port.h"
 
-#include "serial/comm_thread.h"
+#include "serial/event_thread.h"
 #include "serial/port_names.h"
 #include "serial/tty_device.h"
 

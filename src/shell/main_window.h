@@ -5,9 +5,9 @@
 #include "link/menu_state.h"
 #include "link/seams.h"
 #include "protocol/coloured_lines.h"
-#include "shell/about_form.h"
+#include "shell/about_window.h"
 #include "shell/debug_window.h"
-#include "shell/detect_form.h"
+#include "shell/detection_window.h"
 #include "shell/main_menu.h"
 #include "shell/main_port.h"
 

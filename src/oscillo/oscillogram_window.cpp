@@ -1,4 +1,4 @@
-#include "oscillo/oscillo_form.h"
+#include "oscillo/oscillogram_window.h"
 
 #include "link/menu_state.h"
 #include "oscillo/osc_chart.h"

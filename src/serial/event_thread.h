@@ -1,6 +1,6 @@
 #pragma once
 
-#include "serial/comm_buffer.h"
+#include "serial/receive_buffer.h"
 #include "serial/serial_types.h"
 
 #include <QByteArray>

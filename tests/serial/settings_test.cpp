@@ -1,5 +1,5 @@
 // Properties and their rules, without a device.
-#include "serial/dore_dor_iror.h"
+#include "serial/serial_port.h"
 #include "serial/tty_device.h"
 
 #include <gtest/gtest.h>
