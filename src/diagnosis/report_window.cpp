@@ -2,8 +2,8 @@
 
 #include "protocol/coloured_lines.h"
 
-#include <QKeyEvent>
 #include <QFontDatabase>
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextBlock>

@@ -6,7 +6,9 @@
 
 // Two upper-case hex digits per byte, no separators, for the first count bytes.
 QString BytesToHex(const ByteString& bytes, qsizetype count);
-inline QString BytesToHex(const ByteString& bytes) { return BytesToHex(bytes, bytes.size()); }
+inline QString BytesToHex(const ByteString& bytes) {
+    return BytesToHex(bytes, bytes.size());
+}
 
 // Rounded to an integer, right-aligned in 8 characters (wider numbers whole).
 QString FormatCount(double number);

@@ -26,7 +26,7 @@ struct TMopaProtocol {
     float Factor = 0.0f;
     int BitMask = 0;
     ConverterKind Converter = ConverterKind::ConvertNone;
-    std::uint8_t Kind = 2; // 0 gauge, 1 lamp, 2 neither
+    std::uint8_t Kind = 2;    // 0 gauge, 1 lamp, 2 neither
     std::uint32_t Color1 = 0; // 0xRRGGBB
     std::uint32_t Color2 = 0;
     int Min = 0;

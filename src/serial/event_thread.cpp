@@ -1,8 +1,8 @@
 #include "serial/event_thread.h"
 
-#include "serial/serial_port.h"
-#include "serial/serial_error.h"
 #include "serial/monotonic_ms.h"
+#include "serial/serial_error.h"
+#include "serial/serial_port.h"
 
 #include <algorithm>
 #include <cerrno>

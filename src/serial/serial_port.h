@@ -1,7 +1,7 @@
 #pragma once
 
-#include "serial/serial_error.h"
 #include "serial/flow_control.h"
+#include "serial/serial_error.h"
 #include "serial/serial_types.h"
 
 #include <QByteArray>

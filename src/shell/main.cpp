@@ -1,7 +1,7 @@
 // Zedo Vudera: the main window and the about box, then the event loop until the
 // main window closes.
-#include "shell/main_window.h"
 #include "shell/application.h"
+#include "shell/main_window.h"
 
 int main(int argc, char** argv) {
     ZvApplication app(argc, argv);

@@ -2,9 +2,9 @@
 // README: zv-main-screenshot OUT.png (run with QT_QPA_PLATFORM=offscreen, and
 // QT_SCALE_FACTOR=2 for a sharp picture).
 #include "serial/port_names.h"
+#include "shell/application.h"
 #include "shell/main_window.h"
 #include "shell/qt_prompts.h"
-#include "shell/application.h"
 #include "unitsim/unit_simulator.h"
 
 #include <QAction>

@@ -1,7 +1,7 @@
 #include "link/menu_state.h"
 #include "oscillo/osc_chart.h"
-#include "oscillo/oscillogram_window.h"
 #include "oscillo/oscillo_menu.h"
+#include "oscillo/oscillogram_window.h"
 #include "support/gtest_qt.h"
 
 #include <gtest/gtest.h>

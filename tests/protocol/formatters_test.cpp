@@ -1,5 +1,5 @@
-#include "protocol/packet_error.h"
 #include "protocol/formatters.h"
+#include "protocol/packet_error.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "shell/main_window.h"
 #include "shell/error_report.h"
 #include "shell/main_port.h"
+#include "shell/main_window.h"
 #include "support/fake_link_port.h"
 #include "support/fake_prompts.h"
 #include "support/fake_unit.h"

@@ -4,8 +4,8 @@
 #include "values/bar_gauge.h"
 #include "values/engine_converters.h"
 #include "values/engine_panel_link.h"
-#include "values/lamp.h"
 #include "values/indicator_panel.h"
+#include "values/lamp.h"
 #include "values/sensor_dialog.h"
 
 #include <QListWidget>

@@ -3,8 +3,8 @@
 
 #include "protocol/registers.h"
 #include "values/bar_gauge.h"
-#include "values/lamp.h"
 #include "values/indicator_panel.h"
+#include "values/lamp.h"
 #include "values/lamp_caption.h"
 #include "values/module_boxes.h"
 

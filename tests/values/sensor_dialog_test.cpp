@@ -2,8 +2,8 @@
 
 #include "protocol/registers.h"
 #include "values/bar_gauge.h"
-#include "values/lamp.h"
 #include "values/indicator_panel.h"
+#include "values/lamp.h"
 #include "values/sensor_dialog.h"
 
 #include <QApplication>
