@@ -75,6 +75,7 @@ OscChart::OscChart(OscRecording& recording, QWidget* parent)
     connect(&m_recording, &OscRecording::timeRangeChanged, this, &OscChart::applyTimeRange);
     connect(&m_recording, &OscRecording::scalesChanged, this, &OscChart::applyScales);
     connect(&m_recording, &OscRecording::pointsCleared, this, &OscChart::requestReplot);
+    connect(&m_recording, &OscRecording::aboutToReset, this, &OscChart::dropAll);
 
     m_pause.setSingleShot(true);
     connect(&m_pause, &QTimer::timeout, this, [this] {
@@ -122,6 +123,17 @@ void OscChart::updateSeries(OscSeries* series) {
     p->setPen(pen);
     p->setName(series->title());
     p->setVisible(series->isActive());
+    requestReplot();
+}
+
+void OscChart::dropAll() {
+    // The recording is about to replace its series: nothing may draw the old ones.
+    for (const auto& [series, plottable] : m_plottables)
+        removePlottable(plottable);
+    m_plottables.clear();
+    for (QCPItemStraightLine* line : m_endMarks)
+        removeItem(line);
+    m_endMarks.clear();
     requestReplot();
 }
 

@@ -43,6 +43,7 @@ private:
     void addPlottable(OscSeries* series);
     void updateSeries(OscSeries* series);
     void addEndMarkLine(const OscRecording::EndMark& mark);
+    void dropAll();
     void applyTimeRange(double min, double max);
     void applyScales();
 

@@ -1,5 +1,17 @@
 #include "oscillo/osc_recording.h"
 
+#include "oscillo/osc_document.h"
+
+#include <cmath>
+
+OscWallClock OscWallClock::from(const QDateTime& t) {
+    return {t.toMSecsSinceEpoch(), t.offsetFromUtc()};
+}
+
+QDateTime OscWallClock::toDateTime() const {
+    return QDateTime::fromMSecsSinceEpoch(epochMs, Qt::OffsetFromUTC, utcOffsetSec);
+}
+
 OscRecording::OscRecording(QObject* parent) : QObject(parent) {}
 
 OscRecording::~OscRecording() = default;
@@ -55,4 +67,49 @@ void OscRecording::setCustomMax(int max) {
         return;
     m_customMax = max;
     emit scalesChanged();
+}
+
+void OscRecording::addStreamStart(std::int64_t x, const QDateTime& wall) {
+    m_streams.push_back({x, OscWallClock::from(wall)});
+}
+
+void OscRecording::setNote(std::optional<OscNote> note) {
+    if (note == m_note)
+        return;
+    m_note = std::move(note);
+    emit noteChanged();
+}
+
+void OscRecording::assign(OscDocument&& doc) {
+    emit aboutToReset();
+    m_series.clear();
+    m_endMarks.clear();
+    m_streams = std::move(doc.streams);
+    m_note = std::move(doc.note);
+    for (auto& d : doc.series) {
+        m_series.push_back(std::make_unique<OscSeries>(*this, d.title, d.rgb, d.axis));
+        OscSeries* s = m_series.back().get();
+        s->takePoints(std::move(d.points));
+        s->setActive(d.visible);
+        emit seriesAdded(s);
+    }
+    doc.series.clear();
+    for (const EndMark& m : doc.marks) {
+        m_endMarks.push_back(m);
+        emit endMarkAdded(m_endMarks.back());
+    }
+    if (doc.axes.timeMax > doc.axes.timeMin) {
+        m_timeMin = doc.axes.timeMin;
+        m_timeMax = doc.axes.timeMax;
+    }
+    // The value scales start at 0; a file keeps their tops.
+    const auto top = [](double v, int fallback) {
+        return v >= 1.0 && v <= 1e9 ? static_cast<int>(std::lround(v)) : fallback;
+    };
+    m_leftMax = top(doc.axes.leftMax, LeftMaxStart);
+    m_customMax = top(doc.axes.customMax, CustomMaxStart);
+    emit timeRangeChanged(m_timeMin, m_timeMax);
+    emit scalesChanged();
+    emit noteChanged();
+    emit resetDone();
 }

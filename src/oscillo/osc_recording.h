@@ -2,12 +2,51 @@
 
 #include "oscillo/osc_series.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
+
+// A moment on the wall clock as a file keeps it: milliseconds since the epoch and the
+// offset from UTC that was in force, so that it reads back as the local time it was.
+struct OscWallClock {
+    std::int64_t epochMs = 0;
+    std::int32_t utcOffsetSec = 0;
+
+    static OscWallClock from(const QDateTime& t);
+    QDateTime toDateTime() const;
+    bool operator==(const OscWallClock&) const = default;
+};
+
+// Where a stream began on the recording's time line, and when on the wall clock: the
+// wall-clock time of a point at X is wall + (X - x) within that stream.
+struct OscStreamStart {
+    std::int64_t x = 0;
+    OscWallClock wall;
+    bool operator==(const OscStreamStart&) const = default;
+};
+
+// The measurement or axis-click note a window holds, as plain data: what the window shows
+// and what a file keeps of it.
+struct OscNote {
+    enum class Kind : std::uint8_t {
+        AxisClick = 1,   // a note placed by clicking an axis
+        Measurement = 2, // the note of a measurement, with its line
+    };
+    Kind kind = Kind::AxisClick;
+    int left = 0; // the note's position in chart pixels
+    int top = 0;
+    QString text;
+    // The measurement line's ends in time (ms) and left-scale values.
+    double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0;
+    bool operator==(const OscNote&) const = default;
+};
+
+struct OscDocument;
 
 // What one oscillogram window shows, apart from any widget: its series (created once,
 // never destroyed by the recording), the end marks, and the ranges of the time axis and
@@ -24,10 +63,15 @@ public:
         std::int64_t x = 0;
         std::uint32_t rgb = 0;
         int width = 3;
+        bool operator==(const EndMark&) const = default;
     };
 
     explicit OscRecording(QObject* parent = nullptr);
     ~OscRecording() override;
+
+    // Replaces everything with what a file held: series, points, marks, ranges, stream
+    // starts and note. Receivers drop what they made of the old series on aboutToReset.
+    void assign(OscDocument&& document);
 
     OscSeries* addSeries(const QString& title, std::uint32_t rgb, OscAxis axis);
     const std::vector<std::unique_ptr<OscSeries>>& series() const { return m_series; }
@@ -52,7 +96,21 @@ public:
     void setLeftMax(int max);
     void setCustomMax(int max);
 
+    // The starts of the streams recorded, in time-line order; a clear of the time line
+    // forgets them.
+    const std::vector<OscStreamStart>& streamStarts() const { return m_streams; }
+    void addStreamStart(std::int64_t x, const QDateTime& wall);
+    void clearStreamStarts() { m_streams.clear(); }
+
+    // The window's note, kept here so that it is saved and loaded with the chart.
+    const std::optional<OscNote>& note() const { return m_note; }
+    void setNote(std::optional<OscNote> note);
+
 signals:
+    // assign() is about to destroy every series.
+    void aboutToReset();
+    // assign() has put the new contents in place (seriesAdded came for each series).
+    void resetDone();
     void seriesAdded(OscSeries* series);
     // Active state, title or colour changed.
     void seriesChanged(OscSeries* series);
@@ -60,6 +118,7 @@ signals:
     void endMarkAdded(const OscRecording::EndMark& mark);
     void timeRangeChanged(double min, double max);
     void scalesChanged();
+    void noteChanged();
 
 private:
     std::vector<std::unique_ptr<OscSeries>> m_series;
@@ -68,4 +127,6 @@ private:
     double m_timeMax = static_cast<double>(TimeStep);
     int m_leftMax = LeftMaxStart;
     int m_customMax = CustomMaxStart;
+    std::vector<OscStreamStart> m_streams;
+    std::optional<OscNote> m_note;
 };

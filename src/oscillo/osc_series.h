@@ -35,6 +35,8 @@ public:
 
     const PointStore& points() const { return m_points; }
     void clearPoints() { m_points.clear(); }
+    // Takes the points of a loaded file in place of its own.
+    void takePoints(PointStore&& points) { m_points = std::move(points); }
     std::size_t refusedPoints() const { return m_refused; }
 
 private:

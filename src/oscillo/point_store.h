@@ -55,6 +55,8 @@ public:
 
     // Calls f(x, y) for every point in arrival order (for saving).
     template <typename F> void forEach(F&& f) const;
+    // The same from the point with index `from` on (what a journal has not written yet).
+    template <typename F> void forEachFrom(std::size_t from, F&& f) const;
 
     // Smallest and largest X and Y over all points; nullopt when empty.
     std::optional<Range> valueRange() const;
@@ -169,4 +171,21 @@ template <typename F> void PointStore::forEach(F&& f) const {
         for (const auto& c : run->chunks)
             for (int i = 0; i < c->count; ++i)
                 f(c->xAt(i), c->y[i]);
+}
+
+template <typename F> void PointStore::forEachFrom(std::size_t from, F&& f) const {
+    for (const auto& run : m_runs) {
+        if (from >= run->count) {
+            from -= run->count;
+            continue;
+        }
+        for (std::size_t ci = from >> ChunkShift; ci < run->chunks.size(); ++ci) {
+            const Chunk& c = *run->chunks[ci];
+            const int first =
+                ci == (from >> ChunkShift) ? static_cast<int>(from & (ChunkPoints - 1)) : 0;
+            for (int i = first; i < c.count; ++i)
+                f(c.xAt(i), c.y[i]);
+        }
+        from = 0;
+    }
 }
