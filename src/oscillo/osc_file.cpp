@@ -4,9 +4,9 @@
 #include "oscillo/osc_bytes.h"
 #include "oscillo/osc_file_format.h"
 #include "oscillo/osc_file_parts.h"
+#include "protocol/atomic_file_writer.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <cmath>
 #include <cstring>
@@ -397,39 +397,43 @@ OscFileResult loadOscillogram(const QString& path, OscDocument& doc,
     return readOscillogram(f, doc, path, options);
 }
 
+namespace {
+
+// Writes the whole file; the device's error, or an empty string.
+QString writeBody(const OscRecording& rec, QIODevice& out, OscEncoding encoding,
+                  const OscSaveInfo& info) {
+    if (encoding == OscEncoding::Text)
+        return writeText(rec, out, info);
+    const QDateTime saved = info.saved.isValid() ? info.saved : QDateTime::currentDateTime();
+    OscBlockWriter w(out);
+    w.writeHeader();
+    w.writeInfo(OscWallClock::from(saved), info.module, true);
+    w.writeRecording(rec);
+    w.writeEnd();
+    return w.flush() ? QString() : w.errorString();
+}
+
+} // namespace
+
 OscFileResult writeOscillogram(const OscRecording& rec, QIODevice& out, OscEncoding encoding,
                                const OscSaveInfo& info, const QString& name) {
-    QString error;
-    if (encoding == OscEncoding::Text) {
-        error = writeText(rec, out, info);
-    } else {
-        const QDateTime saved = info.saved.isValid() ? info.saved : QDateTime::currentDateTime();
-        OscBlockWriter w(out);
-        w.writeHeader();
-        w.writeInfo(OscWallClock::from(saved), info.module, true);
-        w.writeRecording(rec);
-        w.writeEnd();
-        if (!w.flush())
-            error = w.errorString();
-    }
+    const QString error = writeBody(rec, out, encoding, info);
     if (error.isEmpty())
         return {};
-    return failure(QStringLiteral("\"%1\" could not be written: %2.").arg(name, error));
+    return failure(QStringLiteral("Cannot save \"%1\": %2").arg(name, error));
 }
 
 OscFileResult saveOscillogram(const OscRecording& rec, const QString& path, OscEncoding encoding,
                               const OscSaveInfo& info) {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return failure(
-            QStringLiteral("\"%1\" could not be written: %2.").arg(path, f.errorString()));
-    OscFileResult r = writeOscillogram(rec, f, encoding, info, path);
-    if (!r) {
-        f.cancelWriting();
-        return r;
+    AtomicFileWriter out(path);
+    if (!out.open())
+        return failure(out.errorString());
+    const QString error = writeBody(rec, out.device(), encoding, info);
+    if (!error.isEmpty()) {
+        out.abandon(error);
+        return failure(out.errorString());
     }
-    if (!f.commit())
-        return failure(
-            QStringLiteral("\"%1\" could not be written: %2.").arg(path, f.errorString()));
-    return r;
+    if (!out.commit())
+        return failure(out.errorString());
+    return {};
 }

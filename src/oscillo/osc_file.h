@@ -42,7 +42,8 @@ struct OscLoadOptions {
 };
 
 // Writes the recording atomically (a temporary file in the same directory, then a rename):
-// on failure the old file, if any, is untouched.
+// on failure the old file, if any, is untouched, and the error reads
+// Cannot save "<absolute path>": <reason>
 OscFileResult saveOscillogram(const OscRecording& recording, const QString& path,
                               OscEncoding encoding, const OscSaveInfo& info = {});
 // The same into a device (for tests and benchmarks); `name` is used in messages.

@@ -150,7 +150,7 @@ TEST(FileSave, FailedSaveKeepsTheOldFile) {
 
     for (const OscFileResult& r : {text, binary}) {
         EXPECT_FALSE(r.ok);
-        EXPECT_TRUE(r.error.startsWith(QStringLiteral("\"%1\" could not be written: ").arg(path)))
+        EXPECT_TRUE(r.error.startsWith(QStringLiteral("Cannot save \"%1\": ").arg(path)))
             << r.error.toStdString();
     }
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -161,7 +161,7 @@ TEST(FileSave, FailedSaveKeepsTheOldFile) {
     const OscFileResult noDir =
         saveOscillogram(small, dir.filePath(QStringLiteral("none/x.tee")), OscEncoding::Text);
     EXPECT_FALSE(noDir.ok);
-    EXPECT_TRUE(noDir.error.contains(QStringLiteral("none/x.tee\" could not be written: ")));
+    EXPECT_TRUE(noDir.error.contains(QStringLiteral("none/x.tee\": ")));
 }
 
 // ---- bad input
