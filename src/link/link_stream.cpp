@@ -142,6 +142,7 @@ bool LinkEngine::WaitForAnswerRespond() {
 
     StreamStart[m] = pump().nowMs();
     NextScrollMark = ScrollStep;
+    oscillo().streamStarted(m, TimeOffset[m]);
     // OscTime is shared by both modules: only a time taken in this stream may
     // become this module's offset.
     bool timed = false;

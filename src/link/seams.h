@@ -109,6 +109,8 @@ public:
     virtual void repaint(int /*module*/) {}
     // Marks a moment with a vertical line (Set_EndOsc).
     virtual void setEndOsc(int /*module*/, std::uint32_t /*rgb*/, std::int64_t /*x*/) {}
+    // A stream of the module began; its points start at x on the module's time line.
+    virtual void streamStarted(int /*module*/, std::int64_t /*x*/) {}
     // Saves and clears after a run when "Oscillogram autosave and clear" is on.
     virtual void autosave(int /*module*/, const QString& /*label*/) {}
 };

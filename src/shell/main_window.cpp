@@ -36,12 +36,8 @@ namespace {
 
 constexpr int NotActiveHeight = 30; // the client area with the label alone
 
-const QString FilesComing =
-    QStringLiteral("Coming in a later version: saving and loading oscillogram files.");
 const QString ActiveComing = QStringLiteral("Coming in a later version: the active tests window.");
 const QString ScanComing = QStringLiteral("Coming in a later version: the register scan.");
-const QString AutosaveComing =
-    QStringLiteral("Coming in a later version: saving oscillograms after each run.");
 
 // The engine's view of the main window's port, keeping what opening it threw:
 // start-up may meet a second error on the closed port afterwards ("Port not
@@ -138,11 +134,7 @@ TForm1::TForm1(Services services, QWidget* parent)
     m_menu = BuildMainMenu(menuBar());
     StyleMenuBar(menuBar(), m_menu.action(QStringLiteral("Start")));
     ShowComingNotesOn(menuBar());
-    for (const QString& name :
-         {QStringLiteral("SaveOscillogramm1"), QStringLiteral("LoadOscillogram1")})
-        m_menu.setComing(name, FilesComing);
     m_menu.setComing(QStringLiteral("ActiveTests1"), ActiveComing);
-    m_menu.setComing(QStringLiteral("Osc_saveandclear"), AutosaveComing);
     m_menu.setComing(QStringLiteral("Scan_unknown_sensors"), ScanComing);
 
     LinkEngine::Seams seams;
@@ -168,6 +160,7 @@ TForm1::TForm1(Services services, QWidget* parent)
     });
     m_engine->setFaults(m_faults.get());
     m_oscillo = std::make_unique<OscilloController>(*m_engine, m_menuState);
+    m_oscillo->setJournalDir(m_services.journalDir);
     m_engine->setOscillo(m_oscillo.get());
     m_panel->setSeriesRule(&m_oscillo->seriesRule());
 
@@ -285,6 +278,8 @@ void TForm1::bindMenu() {
     mode->setTitle(m_menuState.modeCaption());
     connect(&m_menuState, &MenuState::modeCaptionChanged, mode, &QMenu::setTitle);
 
+    onTriggered(QStringLiteral("SaveOscillogramm1"), [this] { SaveOscillogramm1Click(); });
+    onTriggered(QStringLiteral("LoadOscillogram1"), [this] { LoadOscillogram1Click(); });
     onTriggered(QStringLiteral("Save_debug"), [this] { Save_debugClick(); });
     onTriggered(QStringLiteral("Start"), [this] { StartClick(); });
     onTriggered(QStringLiteral("ECU1"), [this] { ECU1Click(); });
@@ -315,6 +310,8 @@ void TForm1::run(const std::function<void()>& handler) {
 }
 
 void TForm1::FormCreate() {
+    // What a crash left is offered back before anything else happens.
+    Guarded([this] { m_oscillo->offerRecovery(*m_prompts); });
     run([this] {
         m_log.setCollecting(m_menuState.isOn(MenuState::Collect_debug));
         LoadSettings(SettingsKeyPath);
@@ -382,6 +379,18 @@ void TForm1::Collect_oscilloClick() {
 
 void TForm1::ClearAlloscillogramClick() {
     Guarded([this] { m_oscillo->ClearAlloscillogramClick(); });
+}
+
+void TForm1::SaveOscillogramm1Click() {
+    Guarded([this] { m_oscillo->SaveOscillogramm1Click(); });
+}
+
+void TForm1::LoadOscillogram1Click() {
+    Guarded([this] { m_oscillo->LoadOscillogram1Click(); });
+}
+
+void TForm1::Oscillo_Autosave(const QString& label) {
+    m_oscillo->Oscillo_Autosave(label);
 }
 
 void TForm1::Collect_debugClick() {
@@ -596,6 +605,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
     }
     m_closed = true;
     event->accept();
+    m_oscillo->discardJournals();
     for (int m : {ModuleEcu, ModuleAt})
         if (TFormOscillo* w = m_oscillo->window(m))
             w->hide();

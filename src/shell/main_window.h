@@ -30,6 +30,7 @@ struct MainServices {
     MainPort* port = nullptr;   // the serial port component
     Prompts* prompts = nullptr; // message boxes
     QString configDir;          // settings files; empty: the configuration directory
+    QString journalDir;         // oscillogram crash journals; empty: the state directory
     // Shows the port selection; null: the "Select Com port" dialog.
     std::function<void()> choosePort;
 };
@@ -59,6 +60,11 @@ public:
     void Show_oscillogramClick();
     void Collect_oscilloClick();
     void ClearAlloscillogramClick();
+    void SaveOscillogramm1Click();
+    void LoadOscillogram1Click();
+    // Saves and clears the current module's oscillogram after a run, when
+    // "&Oscillogram autosave and clear" is checked; label names the run.
+    void Oscillo_Autosave(const QString& label);
     void Collect_debugClick();
     void Show_debugClick();
     void Save_debugClick();
