@@ -48,8 +48,8 @@ struct Entry {
 
 const Entry MenuTable[] = {
     {"File1", "&File", "", Bar | Sub},
-    {"SaveOscillogramm1", "Save Oscillogram", "Записать текущую осциллогамму", Coming},
-    {"LoadOscillogram1", "Load Oscillogram", "Загрузить осциллогамму с диска", Coming},
+    {"SaveOscillogramm1", "Save Oscillogram", "Записать текущую осциллогамму", 0},
+    {"LoadOscillogram1", "Load Oscillogram", "Загрузить осциллогамму с диска", 0},
     {"Save_debug", "Save debug info", "Записать отладочную информацию в файл", 0},
     {"Start", "&Start", "Запустить диагностику", Bar | Bold},
     {"Mode1", "&Mode ECU", "Выбрать модуль для диагностики", Bar | Sub},
@@ -75,7 +75,7 @@ const Entry MenuTable[] = {
     {"Communication", "&Set com-port", "Выбор сом-порта", 0},
     {"Reconnect1", "&Reconnect", "Выполнить повторное подключение к ECU и инициализацию", 0},
     {"Osc_saveandclear", "&Oscillogram autosave and clear",
-     "Автоматическое сохранение сохранение и очистка осциллогаммы", Checkable | Coming},
+     "Автоматическое сохранение сохранение и очистка осциллогаммы", Checkable},
     {"Packed_record", "&Packed Oscillogram record", "Использовать упакованный формат данных",
      Checkable},
     {"Noise_filter", "&Noise filter", "Фильтр помех", Disabled},
