@@ -1,8 +1,15 @@
 #include "oscillo/osc_chart.h"
+#include "oscillo/osc_file.h"
 #include "oscillo/oscillo_controller.h"
 #include "oscillo/oscillogram_window.h"
 #include "protocol/registers.h"
 #include "support/link_rig.h"
+
+#include <QDir>
+#include <QLocale>
+#include <QTemporaryDir>
+
+#include <stdexcept>
 
 #include <gtest/gtest.h>
 
@@ -202,6 +209,67 @@ TEST_F(Controller, CheckingCollectClearsUncheckingKeepsThePoints) {
     ctl.Collect_oscilloClick();
     EXPECT_TRUE(line->points().empty());
     EXPECT_EQ(rig.engine.TimeOffset[ModuleEcu], 0);
+}
+
+// Each stream leaves its start on the time line with the wall-clock time it began, which
+// files and tables turn into times of day.
+TEST_F(Controller, StreamsLeaveTheirWallClockStart) {
+    stream(3);
+    const std::int64_t end1 = rig.engine.TimeOffset[ModuleEcu];
+    stream(2);
+    const auto& starts = ecu->recording().streamStarts();
+    ASSERT_EQ(starts.size(), 2u);
+    EXPECT_EQ(starts[0].x, 0);
+    EXPECT_EQ(starts[1].x, end1);
+    const QDateTime began =
+        rig.pump.wallClock().addMSecs(rig.engine.StreamStart[ModuleEcu] - rig.pump.nowMs());
+    EXPECT_EQ(starts[1].wall.toDateTime(), began);
+    ctl.ClearAlloscillogramClick();
+    EXPECT_TRUE(ecu->recording().streamStarts().empty());
+}
+
+// With "&Oscillogram autosave and clear" on, a run ends in a text file named from the
+// module, the run, the date and the time, and an empty chart whose next stream starts at
+// 0; two saves in one second keep both files; a save that fails keeps the chart.
+TEST_F(Controller, AutosaveAfterARunSavesAndClears) {
+    QTemporaryDir dir;
+    ctl.setAutosaveDir(dir.path());
+    stream(3);
+    EXPECT_TRUE(QDir(dir.path()).isEmpty()) << "autosave off: no file";
+    EXPECT_FALSE(line->points().empty());
+
+    rig.menu.set(MenuState::Osc_saveandclear, true);
+    stream(3);
+    const QString name =
+        QStringLiteral(" ECU Reading Sensors_") +
+        QLocale::c().toString(rig.pump.wallClock(), QStringLiteral("dd-MM-yyyy HH_mm_ss")) +
+        QStringLiteral(".tee");
+    const QStringList files = QDir(dir.path()).entryList(QDir::Files);
+    ASSERT_EQ(files, QStringList{name});
+    EXPECT_TRUE(line->points().empty());
+    EXPECT_EQ(rig.engine.TimeOffset[ModuleEcu], 0);
+    OscDocument doc;
+    ASSERT_TRUE(loadOscillogram(QDir(dir.path()).filePath(files[0]), doc).ok);
+    ASSERT_EQ(doc.series.size(), 1u);
+    EXPECT_GT(doc.series[0].points.size(), 10u);
+    EXPECT_EQ(doc.module, ModuleEcu);
+    EXPECT_EQ(doc.marks.size(), 2u);
+    QFile text(QDir(dir.path()).filePath(files[0]));
+    ASSERT_TRUE(text.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(text.readLine().startsWith("ZedoVudera oscillogram text 1.0"));
+
+    stream(1);
+    EXPECT_LT(ecu->recording().series()[0]->points().at(0).x, 300) << "the time line restarted";
+    line->addPoint(1e6, 1); // the same second again
+    ctl.Oscillo_Autosave(QStringLiteral("Reading Sensors"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 3);
+    EXPECT_TRUE(
+        QDir(dir.path()).entryList(QDir::Files).join('|').contains(QStringLiteral(" (2).tee")));
+
+    line->addPoint(5, 5);
+    ctl.setAutosaveDir(dir.filePath(QStringLiteral("gone")));
+    EXPECT_THROW(ctl.Oscillo_Autosave(QStringLiteral("Reading Sensors")), std::runtime_error);
+    EXPECT_EQ(line->points().size(), 1u) << "a failed save does not clear the chart";
 }
 
 } // namespace

@@ -1,6 +1,6 @@
+#include "osc_samples.h"
 #include "oscillo/osc_autosave.h"
 #include "oscillo/osc_csv.h"
-#include "osc_samples.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -36,8 +36,8 @@ TEST(CsvExport, RowsPerTimeStampWithWallClockAndEmptyCells) {
     lamp->addPoint(5, 1);  // recorded late, still in its place in time
     rec.addStreamStart(0, QDateTime::fromString(QStringLiteral("2024-12-09T14:05:33.120+01:00"),
                                                 Qt::ISODateWithMs));
-    rec.addStreamStart(60000, QDateTime::fromString(
-                                  QStringLiteral("2024-12-09T18:00:00.000+01:00"), Qt::ISODateWithMs));
+    rec.addStreamStart(60000, QDateTime::fromString(QStringLiteral("2024-12-09T18:00:00.000+01:00"),
+                                                    Qt::ISODateWithMs));
     std::setlocale(LC_ALL, "ru_RU.UTF-8"); // the decimal separator stays a point
     const QStringList rows = csvOf(rec);
     std::setlocale(LC_ALL, "C");
@@ -69,10 +69,10 @@ TEST(CsvExport, WallClockEmptyWithoutStreamStartsAndFileWrittenWhole) {
 
 TEST(AutosaveName, ModuleRunDateAndTimeInItsOwnFormats) {
     const QDateTime when(QDate(2024, 12, 9), QTime(14, 5, 33));
-    EXPECT_EQ(OscAutosave::FileName(QStringLiteral(" ECU "), QStringLiteral("Reading Sensors"),
-                                    when)
-                  .toStdString(),
-              " ECU Reading Sensors_09-12-2024 14_05_33.tee");
+    EXPECT_EQ(
+        OscAutosave::FileName(QStringLiteral(" ECU "), QStringLiteral("Reading Sensors"), when)
+            .toStdString(),
+        " ECU Reading Sensors_09-12-2024 14_05_33.tee");
     // Afternoon hours in 24-hour form, whatever the locale would say.
     std::setlocale(LC_ALL, "ru_RU.UTF-8");
     QLocale::setDefault(QLocale(QLocale::Russian));
@@ -106,9 +106,9 @@ TEST(AutosaveName, ExtensionOnlyWhereThereIsNone) {
         {"/tmp/v1.2/trip", "/tmp/v1.2/trip.tee"},
     };
     for (const auto& [in, out] : cases)
-        EXPECT_EQ(OscAutosave::WithExtension(QString::fromUtf8(in), QStringLiteral(".tee"))
-                      .toStdString(),
-                  out);
+        EXPECT_EQ(
+            OscAutosave::WithExtension(QString::fromUtf8(in), QStringLiteral(".tee")).toStdString(),
+            out);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
+#include "osc_samples.h"
 #include "oscillo/osc_file.h"
 #include "oscillo/osc_journal.h"
-#include "osc_samples.h"
 
 #include <QDir>
 #include <QProcess>
@@ -78,8 +78,7 @@ TEST_F(Journal, SaveStartsAfreshClearAndDiscardRemove) {
     OscRecording back;
     load(journal->path(), back);
     ASSERT_EQ(back.series().size(), 1u);
-    EXPECT_EQ(PointsOf(back.series()[0]->points()),
-              (std::vector<PointStore::Point>{{10, 10.0f}}));
+    EXPECT_EQ(PointsOf(back.series()[0]->points()), (std::vector<PointStore::Point>{{10, 10.0f}}));
 
     rec.clearPoints();
     EXPECT_TRUE(journals(dir.path()).isEmpty());
