@@ -223,6 +223,7 @@ void ChartInteraction::Chart1MouseMove(const QPoint& pos, Qt::MouseButtons butto
 }
 
 void ChartInteraction::Chart1MouseDown(Qt::MouseButton button, const QPoint& pos) {
+    m_afterDoubleClick = false;
     m_pressAt = pos;
     m_lastMouse = pos;
     m_pressFrame = frame();
@@ -252,6 +253,9 @@ void ChartInteraction::Chart1MouseDown(Qt::MouseButton button, const QPoint& pos
 void ChartInteraction::Chart1MouseUp(Qt::MouseButton button, const QPoint& pos) {
     const Drag drag = m_drag;
     m_drag = Drag::None;
+    // The release that ends a double click is no click of its own.
+    const bool afterDoubleClick = m_afterDoubleClick;
+    m_afterDoubleClick = false;
     m_chart.setCursor(Qt::ArrowCursor);
     m_tipActive = true;
     m_lastMouse = pos;
@@ -273,7 +277,8 @@ void ChartInteraction::Chart1MouseUp(Qt::MouseButton button, const QPoint& pos) 
     if (drag == Drag::LineStart || drag == Drag::LineEnd || drag == Drag::LineBody)
         return;
     // A click that dragged nothing: on an axis it places the note.
-    if ((pos - m_pressAt).manhattanLength() <= 2 && onAxis(m_pressAt) && onAxis(pos))
+    if (!afterDoubleClick && (pos - m_pressAt).manhattanLength() <= 2 && onAxis(m_pressAt) &&
+        onAxis(pos))
         Chart1ClickAxis(button, pos.x(), pos.y());
 }
 
@@ -298,6 +303,7 @@ void ChartInteraction::Chart1Zoom() {
 void ChartInteraction::Chart1DblClick(const QPoint& pos) {
     m_lastMouse = pos;
     m_drag = Drag::None;
+    m_afterDoubleClick = true;
     if (onTimeAxis(pos)) {
         // Zooms out; the note its first click placed goes again.
         if (m_beforeAxisClick) {

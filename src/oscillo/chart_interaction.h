@@ -49,6 +49,9 @@ public:
     // The hover tip on screen, or empty; and whether tips may show (not while panning).
     const QString& tipText() const { return m_tipText; }
     bool tipActive() const { return m_tipActive; }
+    // A tip waits for the pointer to rest TipDelayMs; showTip is the end of that wait.
+    bool tipPending() const { return m_tipTimer.isActive(); }
+    void showTip();
 
     // While a stream records, its one-minute steps move the view only while it follows
     // the live edge; zooming or panning stops that, End (or the caller) starts it again.
@@ -96,7 +99,6 @@ private:
     void removeOverlay();
     void redrawOverlay();
     void hideTip();
-    void showTip();
 
     OscChart& m_chart;
     OscRecording& m_recording;
@@ -118,6 +120,7 @@ private:
     TimeSpan m_pressBounds;
     QPointF m_lineStartPx, m_lineEndPx; // the line's ends at the press
     bool m_moved = false;
+    bool m_afterDoubleClick = false;
     // The note before the last single click on an axis: a double click on the time axis
     // shows everything and takes back what its first click did.
     std::optional<MeasurementState> m_beforeAxisClick;
