@@ -65,6 +65,8 @@ public:
     void CommunicationClick();
     void Reconnect1Click();
     void AboutClick();
+    void ExitClick();        // File → Exit, Ctrl+Q: asks "Exit now?" like Escape
+    void Show_reportClick(); // View → Report: the fault-code report window again
 
     // ---- settings
     void LoadSettings(const QString& keyPath);
@@ -138,6 +140,8 @@ private:
     void bindEnabled(const QString& name, MenuState::Item item);
     void onTriggered(const QString& name, std::function<void()> handler);
     void showPortDialog();
+    // True when the port is open; otherwise says so with the way out.
+    bool portOpenOrAdvise();
     void createDebugWindow();
     void centre();
     void fitToModule();
