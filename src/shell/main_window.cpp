@@ -21,6 +21,7 @@
 #include "values/engine_converters.h"
 #include "values/engine_panel_link.h"
 #include "values/indicator_panel.h"
+#include "values/sensor_dialog.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -29,6 +30,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QScreen>
 #include <QTimer>
@@ -533,8 +535,14 @@ int TForm1::clientHeight() const {
 
 void TForm1::createModuleWindows(int module) {
     m_panel->createModuleWindows(module);
-    if (TFormOscillo* w = m_oscillo->createModuleWindow(module))
+    if (TSelectSensorDlg* dialog = m_panel->SensorDialog(module)) {
+        KeepDesigned(dialog, QPalette::Window, SkyBlueRgb, Designed::Surface);
+        KeepDesigned(dialog, QPalette::Base, SkyBlueRgb, Designed::Surface);
+    }
+    if (TFormOscillo* w = m_oscillo->createModuleWindow(module)) {
         w->setAttribute(Qt::WA_QuitOnClose, false);
+        KeepDesigned(w->OsciTools_Panel, QPalette::Window, SkyBlueRgb, Designed::Surface);
+    }
 }
 
 void TForm1::createCommonWindows() {
@@ -542,6 +550,7 @@ void TForm1::createCommonWindows() {
         m_cuError = new TCU_Error(m_report, this);
         m_cuError->setObjectName(QStringLiteral("CU_Error"));
         m_cuError->setAttribute(Qt::WA_QuitOnClose, false);
+        KeepDesigned(m_cuError->Memo_Error(), QPalette::Base, SkyBlueRgb, Designed::Surface);
     }
 }
 
