@@ -559,6 +559,7 @@ TEST_F(MainFormScan, EscapeEndsTheScanWhichRestoresEverything) {
     EXPECT_EQ(rig.unit.selectedModule(), 2);
     EXPECT_FALSE(form.Detect_form()->isVisible());
     EXPECT_EQ(form.Detect_form()->DetectingBar->text().right(1), QStringLiteral("%"));
+    EXPECT_EQ(form.Detect_form()->cxLabel1->text(), QStringLiteral("Detecting..."));
     for (const char* name : TalkingEntries)
         EXPECT_TRUE(form.action(QLatin1String(name))->isEnabled()) << name;
     EXPECT_TRUE(rig.prompts.warnings.isEmpty()) << rig.prompts.warnings.join('\n').toStdString();
