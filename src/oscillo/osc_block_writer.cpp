@@ -4,6 +4,8 @@
 
 #include <QIODevice>
 
+#include <algorithm>
+
 using namespace OscFormat;
 using namespace OscBytes;
 
@@ -64,7 +66,7 @@ bool OscBlockWriter::writeAxes(const OscAxes& a) {
 }
 
 bool OscBlockWriter::writeSeries(std::uint32_t id, const QString& title, std::uint32_t rgb,
-                                 OscAxis axis, bool visible) {
+                                 OscAxis axis, bool visible, int lineWidth) {
     if (m_failed)
         return false;
     const QByteArray utf8 = title.toUtf8().left(0xFFFF);
@@ -76,6 +78,7 @@ bool OscBlockWriter::writeSeries(std::uint32_t id, const QString& title, std::ui
     putU8(m_buf, visible ? 1 : 0);
     putU16(m_buf, static_cast<std::uint16_t>(utf8.size()));
     m_buf.append(utf8.constData(), static_cast<std::size_t>(utf8.size()));
+    putU8(m_buf, static_cast<std::uint8_t>(std::clamp(lineWidth, 1, 255)));
     return endBlock(b);
 }
 
@@ -186,7 +189,7 @@ bool OscBlockWriter::writeRecording(const OscRecording& rec) {
     std::uint32_t id = 0;
     for (const auto& s : rec.series()) {
         ++id;
-        writeSeries(id, s->title(), s->colour(), s->axis(), s->isActive());
+        writeSeries(id, s->title(), s->colour(), s->axis(), s->isActive(), s->lineWidth());
         writePoints(id, s->points());
     }
     for (const auto& m : rec.endMarks())

@@ -28,7 +28,7 @@ public:
     bool writeInfo(const OscWallClock& saved, int module, bool closed);
     bool writeAxes(const OscAxes& axes);
     bool writeSeries(std::uint32_t id, const QString& title, std::uint32_t rgb, OscAxis axis,
-                     bool visible);
+                     bool visible, int lineWidth = 1);
     // The points of `points` from index `from` on, in blocks of at most PointsPerBlock.
     bool writePoints(std::uint32_t id, const PointStore& points, std::size_t from = 0);
     bool writePoints(std::uint32_t id, const PointStore::Point* points, std::size_t count);

@@ -30,6 +30,7 @@ struct OscDocument {
         std::uint32_t rgb = 0;
         OscAxis axis = OscAxis::Left;
         bool visible = true;
+        int lineWidth = 1;
         PointStore points;
     };
 

@@ -124,8 +124,11 @@ private:
         const std::uint8_t visible = r.u8();
         const std::uint16_t length = r.u16();
         const char* title = r.bytes(length);
+        const int width = r.u8();
         if (!r.ok())
             return QStringLiteral("a series definition is incomplete");
+        if (width < 1 || width > OscSeries::MaxLineWidth)
+            return QStringLiteral("a series' line is %1 pixels wide").arg(width);
         if (axis > static_cast<std::uint8_t>(AxisCode::Custom))
             return QStringLiteral("a series names an axis that does not exist");
         auto it = m_ids.find(id);
@@ -141,6 +144,7 @@ private:
         s.axis =
             axis == static_cast<std::uint8_t>(AxisCode::Left) ? OscAxis::Left : OscAxis::Custom;
         s.visible = visible != 0;
+        s.lineWidth = width;
         return {};
     }
 

@@ -91,6 +91,7 @@ void OscRecording::assign(OscDocument&& doc) {
         OscSeries* s = m_series.back().get();
         s->takePoints(std::move(d.points));
         s->setActive(d.visible);
+        s->setLineWidth(d.lineWidth);
         emit seriesAdded(s);
     }
     doc.series.clear();

@@ -270,7 +270,8 @@ QString writeText(const OscRecording& rec, QIODevice& out, const OscSaveInfo& in
     for (const auto& s : rec.series()) {
         ++id;
         t.raw("series").sp().num(id).sp().raw(axisName(s->axis())).sp().colour(s->colour());
-        t.sp().num(std::int64_t(s->isActive() ? 1 : 0)).sp().quoted(s->title()).line();
+        t.sp().num(std::int64_t(s->isActive() ? 1 : 0)).sp().num(std::int64_t(s->lineWidth()));
+        t.sp().quoted(s->title()).line();
         t.raw("points").sp().num(id).sp().raw("+").num(std::int64_t(s->points().size())).line();
         s->points().forEach([&t](std::int64_t x, float y) { t.num(x).sp().num(y).line(); });
     }
@@ -389,12 +390,14 @@ OscFileResult readText(QIODevice& in, OscDocument& doc, const QString& name,
                 break;
             }
             doc.streams.push_back(s);
-        } else if (key == "series" && f.size() >= 6) {
+        } else if (key == "series" && f.size() >= 7) {
             std::uint64_t id = 0;
             std::uint32_t rgb = 0;
             int visible = 0;
+            int width = 0;
             if (!parse(f[1], id) || (f[2] != "left" && f[2] != "custom") ||
-                !parseColour(f[3], rgb) || !parse(f[4], visible)) {
+                !parseColour(f[3], rgb) || !parse(f[4], visible) || !parse(f[5], width) ||
+                width < 1 || width > OscSeries::MaxLineWidth) {
                 bad(QStringLiteral("the series definition is not readable"));
                 break;
             }
@@ -411,7 +414,8 @@ OscFileResult readText(QIODevice& in, OscDocument& doc, const QString& name,
             s.axis = f[2] == "left" ? OscAxis::Left : OscAxis::Custom;
             s.rgb = rgb;
             s.visible = visible != 0;
-            s.title = QString::fromStdString(f[5]);
+            s.lineWidth = width;
+            s.title = QString::fromStdString(f[6]);
         } else if (key == "points" && f.size() >= 3) {
             std::uint64_t id = 0;
             std::uint64_t count = 0;

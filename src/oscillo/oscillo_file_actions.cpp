@@ -48,7 +48,45 @@ QSize chartSize(const OscChart& chart) {
     return {1280, 720};
 }
 
+// The window's measurement as the file keeps it, and back.
+std::optional<OscNote> noteOf(const MeasurementState& m) {
+    if (!m.line && !m.note)
+        return std::nullopt;
+    OscNote n;
+    n.kind = m.line ? OscNote::Kind::Measurement : OscNote::Kind::AxisClick;
+    if (m.note) {
+        n.left = m.note->left;
+        n.top = m.note->top;
+        n.text = m.note->text;
+    }
+    if (m.line) {
+        n.x1 = m.line->x1;
+        n.y1 = m.line->y1;
+        n.x2 = m.line->x2;
+        n.y2 = m.line->y2;
+    }
+    return n;
+}
+
+MeasurementState stateOf(const std::optional<OscNote>& n) {
+    MeasurementState m;
+    if (!n)
+        return m;
+    m.note = ChartNote{n->left, n->top, n->text};
+    if (n->kind == OscNote::Kind::Measurement)
+        m.line = MeasureLine{n->x1, n->y1, n->x2, n->y2};
+    return m;
+}
+
 } // namespace
+
+void OscilloFileActions::takeNote(TFormOscillo& window) {
+    window.recording().setNote(noteOf(window.measurement()));
+}
+
+void OscilloFileActions::showNote(TFormOscillo& window) {
+    window.setMeasurement(stateOf(window.recording().note()));
+}
 
 const QString OscilloFileActions::OpenFilter = QStringLiteral("Oscillogram files (*.tee)");
 
@@ -88,6 +126,7 @@ OscilloFileActions* OscilloFileActions::of(const TFormOscillo* window) {
 
 void OscilloFileActions::SaveOscillo(const QString& fileName) {
     const QString path = OscAutosave::WithExtension(fileName, QStringLiteral(".tee"));
+    takeNote(m_window);
     const OscFileResult r = saveOscillogram(m_window.recording(), path, OscEncoding::Text,
                                             {m_clock ? m_clock() : QDateTime(), m_module});
     if (!r)
@@ -114,6 +153,7 @@ void OscilloFileActions::saveAs(const QString& path, SaveType type) {
     const QSize size = chartSize(chart);
     switch (type) {
     case SaveType::Oscillogram: {
+        takeNote(m_window);
         const OscFileResult r = saveOscillogram(m_window.recording(), path, OscEncoding::Binary,
                                                 {m_clock ? m_clock() : QDateTime(), m_module});
         if (!r)
@@ -192,4 +232,5 @@ void OscilloFileActions::load(const QString& path) {
     if (!r)
         fail(r.error);
     m_window.recording().assign(std::move(doc));
+    showNote(m_window);
 }

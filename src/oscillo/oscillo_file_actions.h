@@ -45,6 +45,11 @@ public:
     // Replaces the window's contents with a file (no dialog).
     void load(const QString& path);
 
+    // The window's measurement or note into its recording (which a file keeps), and from
+    // the recording back onto the chart (after a file was read into it).
+    static void takeNote(TFormOscillo& window);
+    static void showNote(TFormOscillo& window);
+
     // The name the open dialog holds (kept across uses, as the dialog keeps it).
     QString openDialogFileName() const { return m_openName; }
 

@@ -17,9 +17,11 @@
 #include "shell/raised_label.h"
 #include "shell/serial_main_port.h"
 #include "shell/settings_store.h"
+#include "shell/theme.h"
 #include "values/engine_converters.h"
 #include "values/engine_panel_link.h"
 #include "values/indicator_panel.h"
+#include "values/sensor_dialog.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -28,6 +30,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QScreen>
 #include <QTimer>
@@ -36,8 +39,10 @@ namespace {
 
 constexpr int NotActiveHeight = 30; // the client area with the label alone
 
+// What to do about a closed port, after "Port not open.".
+const QString PortAdvice = QStringLiteral("Choose Settings \u2192 Set com-port, then Reconnect.");
+
 const QString ActiveComing = QStringLiteral("Coming in a later version: the active tests window.");
-const QString ScanComing = QStringLiteral("Coming in a later version: the register scan.");
 
 // The engine's view of the main window's port, keeping what opening it threw:
 // start-up may meet a second error on the closed port afterwards ("Port not
@@ -89,9 +94,8 @@ TForm1::TForm1(Services services, QWidget* parent)
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Zedo Vudera v1.0.0.16"));
     setWindowIcon(QIcon(QStringLiteral(":/zedovudera/icon.png")));
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor::fromRgb(SkyBlueRgb));
-    setPalette(pal);
+    ApplyLook(Look::Classic);
+    KeepDesigned(this, QPalette::Window, SkyBlueRgb, Designed::Surface);
     setAutoFillBackground(true);
     setFont(PixelFont(QStringLiteral("MS Sans Serif"), 11));
     setMaximumWidth(MaxWidth);
@@ -124,9 +128,7 @@ TForm1::TForm1(Services services, QWidget* parent)
         QStringLiteral("Активные модули не обнаружены. Проверьте соединение."));
     cxLabel_NotActiveMod->setFont(PixelFont(QStringLiteral("Arial"), 21));
     cxLabel_NotActiveMod->setAlignment(Qt::AlignCenter);
-    QPalette red = cxLabel_NotActiveMod->palette();
-    red.setColor(QPalette::WindowText, QColor(0xFF, 0x00, 0x00));
-    cxLabel_NotActiveMod->setPalette(red);
+    KeepDesigned(cxLabel_NotActiveMod, QPalette::WindowText, 0xFF0000, Designed::Ink);
     client->fill = cxLabel_NotActiveMod;
 
     // The whole menu fits the window's width in one row.
@@ -135,7 +137,6 @@ TForm1::TForm1(Services services, QWidget* parent)
     StyleMenuBar(menuBar(), m_menu.action(QStringLiteral("Start")));
     ShowComingNotesOn(menuBar());
     m_menu.setComing(QStringLiteral("ActiveTests1"), ActiveComing);
-    m_menu.setComing(QStringLiteral("Scan_unknown_sensors"), ScanComing);
 
     LinkEngine::Seams seams;
     seams.pump = m_pump;
@@ -241,13 +242,28 @@ void TForm1::bindCheck(const QString& name, MenuState::Item item) {
     });
 }
 
-void TForm1::bindEnabled(const QString& name, MenuState::Item item) {
+void TForm1::bindEnabled(const QString& name, MenuState::Item item, LinkUse use) {
     QAction* a = action(name);
-    const auto apply = [this, a, name](bool on) { a->setEnabled(on && !m_menu.isComing(name)); };
-    apply(m_menuState.isOn(item));
-    connect(&m_menuState, &MenuState::changed, a, [apply, item](MenuState::Item changed, bool on) {
-        if (changed == item)
-            apply(on);
+    const auto apply = [this, a, name, item, use] {
+        const bool talkingAllowed = use == LinkUse::None || !m_menuState.isOn(MenuState::Scanning);
+        a->setEnabled(m_menuState.isOn(item) && talkingAllowed && !m_menu.isComing(name));
+    };
+    apply();
+    connect(&m_menuState, &MenuState::changed, a, [apply, item](MenuState::Item changed, bool) {
+        if (changed == item || changed == MenuState::Scanning)
+            apply();
+    });
+}
+
+void TForm1::bindTalking(const QString& name) {
+    QAction* a = action(name);
+    const auto apply = [this, a, name] {
+        a->setEnabled(!m_menuState.isOn(MenuState::Scanning) && !m_menu.isComing(name));
+    };
+    apply();
+    connect(&m_menuState, &MenuState::changed, a, [apply](MenuState::Item changed, bool) {
+        if (changed == MenuState::Scanning)
+            apply();
     });
 }
 
@@ -266,10 +282,16 @@ void TForm1::bindMenu() {
     bindCheck(QStringLiteral("Show_debug"), MenuState::Show_debug);
     bindCheck(QStringLiteral("ECU1"), MenuState::ECU1);
     bindCheck(QStringLiteral("AT1"), MenuState::AT1);
-    bindEnabled(QStringLiteral("Start"), MenuState::StartEnabled);
-    bindEnabled(QStringLiteral("ActiveTests1"), MenuState::ActiveTestsEnabled);
-    bindEnabled(QStringLiteral("Commands1"), MenuState::CommandsEnabled);
-    bindEnabled(QStringLiteral("View"), MenuState::ViewEnabled);
+    // While a scan runs, nothing else may talk to the unit.
+    bindEnabled(QStringLiteral("Start"), MenuState::StartEnabled, LinkUse::TalksToUnit);
+    bindEnabled(QStringLiteral("ActiveTests1"), MenuState::ActiveTestsEnabled,
+                LinkUse::TalksToUnit);
+    bindEnabled(QStringLiteral("Commands1"), MenuState::CommandsEnabled, LinkUse::TalksToUnit);
+    bindEnabled(QStringLiteral("View"), MenuState::ViewEnabled, LinkUse::None);
+    for (const QString& name :
+         {QStringLiteral("Mode1"), QStringLiteral("Communication"), QStringLiteral("Reconnect1"),
+          QStringLiteral("Scan_unknown_sensors")})
+        bindTalking(name);
 
     QAction* start = action(QStringLiteral("Start"));
     start->setText(m_menuState.startCaption());
@@ -295,6 +317,12 @@ void TForm1::bindMenu() {
     onTriggered(QStringLiteral("Collect_oscillo"), [this] { Collect_oscilloClick(); });
     onTriggered(QStringLiteral("ClearAlloscillogram"), [this] { ClearAlloscillogramClick(); });
     onTriggered(QStringLiteral("About"), [this] { AboutClick(); });
+    onTriggered(QStringLiteral("Scan_unknown_sensors"), [this] { Scan_unknown_sensorsClick(); });
+    onTriggered(QStringLiteral("Exit1"), [this] { ExitClick(); });
+    onTriggered(QStringLiteral("Show_report"), [this] { Show_reportClick(); });
+    onTriggered(QStringLiteral("Dark_look"), [this] {
+        ApplyLook(action(QStringLiteral("Dark_look"))->isChecked() ? Look::Dark : Look::Classic);
+    });
 }
 
 // ---- handlers
@@ -303,9 +331,16 @@ void TForm1::run(const std::function<void()>& handler) {
     ++m_nesting;
     Guarded(handler);
     --m_nesting;
-    if (m_nesting == 0 && m_closePending) {
+    if (m_nesting > 0)
+        return;
+    if (m_closePending) {
         m_closePending = false;
+        m_scanPending = false;
         QTimer::singleShot(0, this, [this] { close(); });
+    } else if (m_scanPending) {
+        // The scan asked for meanwhile runs now that the handler below it returned.
+        m_scanPending = false;
+        run([this] { m_engine->Scan(); });
     }
 }
 
@@ -324,8 +359,8 @@ void TForm1::FormCreate() {
 void TForm1::FormKeyDown(int key) {
     if (key != 27)
         return;
-    if (m_engine->LinkState == ssScanning) {
-        m_engine->LinkState = ssIdle;
+    if (m_engine->LinkState == ssScanning || m_engine->scanRunning()) {
+        m_engine->goIdle(); // ends a running scan without a question
         return;
     }
     if (m_prompts->confirm(QStringLiteral("Exit now?")))
@@ -346,23 +381,58 @@ void TForm1::FormClose() {
 }
 
 void TForm1::StartClick() {
+    // Stopping needs no port; starting does.
+    if (m_engine->LinkState != ssStreaming && !portOpenOrAdvise())
+        return;
     run([this] { m_engine->StartClick(); });
 }
 
 void TForm1::ECU1Click() {
+    if (!portOpenOrAdvise())
+        return;
     run([this] { Set_Module(ModuleEcu); });
 }
 
 void TForm1::AT1Click() {
+    if (!portOpenOrAdvise())
+        return;
     run([this] { Set_Module(ModuleAt); });
 }
 
 void TForm1::GetCUErrorsClick() {
+    if (!portOpenOrAdvise())
+        return;
     run([this] { m_faults->GetCUErrorsClick(); });
 }
 
 void TForm1::ClearCUErrorsClick() {
+    if (!portOpenOrAdvise())
+        return;
+    // Clearing cannot be taken back: the codes are the record of what went wrong.
+    const QString unit = m_engine->ModuleState[m_engine->CurrentModule].ShortName.trimmed();
+    if (!m_prompts->confirm(QStringLiteral("Clear the stored fault codes of the ") + unit +
+                            QStringLiteral("? This cannot be undone.")))
+        return;
     run([this] { m_faults->ClearCUErrorsClick(); });
+}
+
+void TForm1::ExitClick() {
+    if (m_prompts->confirm(QStringLiteral("Exit now?")))
+        close();
+}
+
+void TForm1::Show_reportClick() {
+    createCommonWindows();
+    m_cuError->show();
+    m_cuError->raise();
+    m_cuError->activateWindow();
+}
+
+bool TForm1::portOpenOrAdvise() {
+    if (m_port->isActive())
+        return true;
+    ReportError(QStringLiteral("Port not open.\n") + PortAdvice);
+    return false;
 }
 
 void TForm1::Select_sensorsClick() {
@@ -438,6 +508,22 @@ void TForm1::Reconnect1Click() {
     });
 }
 
+void TForm1::Scan_unknown_sensorsClick() {
+    if (m_engine->scanRunning() || m_scanPending)
+        return; // the entry is disabled meanwhile
+    bool go = false;
+    if (!Guarded([this, &go] { go = m_engine->confirmScan(); }) || !go)
+        return;
+    if (m_nesting > 0 || m_engine->LinkState == ssStreaming) {
+        // A stream (or another exchange) runs below this handler: it ends first, and
+        // the scan starts once it has returned, never nested inside its wait.
+        m_scanPending = true;
+        StopDiag();
+        return;
+    }
+    run([this] { m_engine->Scan(); });
+}
+
 void TForm1::AboutClick() {
     m_about->show();
     m_about->raise();
@@ -501,8 +587,14 @@ int TForm1::clientHeight() const {
 
 void TForm1::createModuleWindows(int module) {
     m_panel->createModuleWindows(module);
-    if (TFormOscillo* w = m_oscillo->createModuleWindow(module))
+    if (TSelectSensorDlg* dialog = m_panel->SensorDialog(module)) {
+        KeepDesigned(dialog, QPalette::Window, SkyBlueRgb, Designed::Surface);
+        KeepDesigned(dialog, QPalette::Base, SkyBlueRgb, Designed::Surface);
+    }
+    if (TFormOscillo* w = m_oscillo->createModuleWindow(module)) {
         w->setAttribute(Qt::WA_QuitOnClose, false);
+        KeepDesigned(w->OsciTools_Panel, QPalette::Window, SkyBlueRgb, Designed::Surface);
+    }
 }
 
 void TForm1::createCommonWindows() {
@@ -510,6 +602,7 @@ void TForm1::createCommonWindows() {
         m_cuError = new TCU_Error(m_report, this);
         m_cuError->setObjectName(QStringLiteral("CU_Error"));
         m_cuError->setAttribute(Qt::WA_QuitOnClose, false);
+        KeepDesigned(m_cuError->Memo_Error(), QPalette::Base, SkyBlueRgb, Designed::Surface);
     }
 }
 
@@ -524,7 +617,7 @@ void TForm1::createDebugWindow() {
 
 void TForm1::showDetect() {
     if (!m_detect)
-        m_detect = new TDetectForm([this] { m_engine->LinkState = ssIdle; }, this);
+        m_detect = new TDetectForm([this] { m_engine->goIdle(); }, this);
     createDebugWindow();
     m_detect->centre();
     m_detect->show();
@@ -553,6 +646,11 @@ void TForm1::setDetectRange(int min, int max) {
 void TForm1::setDetectPosition(int value) {
     if (m_detect)
         m_detect->DetectingBar->setValue(value);
+}
+
+void TForm1::setDetectTimes(std::int64_t elapsedMs, std::int64_t leftMs) {
+    if (m_detect)
+        m_detect->setTimes(elapsedMs, leftMs);
 }
 
 void TForm1::setModuleBoxVisible(int module, bool visible) {
@@ -597,6 +695,8 @@ void TForm1::closeEvent(QCloseEvent* event) {
         event->ignore();
         m_closePending = true;
         StopDiag();
+        if (m_engine->scanRunning())
+            m_engine->goIdle();
         return;
     }
     if (!Guarded([this] { FormClose(); })) {

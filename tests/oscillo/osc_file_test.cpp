@@ -98,7 +98,7 @@ TEST(FileText, IsReadableAndLocaleFree) {
     EXPECT_TRUE(
         text.startsWith("ZedoVudera oscillogram text 1.0\ninfo 2024-12-09T14:05:33.120+01:00 2\n"));
     EXPECT_TRUE(text.contains("\naxes 60000.5 120000.25 0 280 0 11\n"));
-    EXPECT_TRUE(text.contains("\nseries 2 custom #00FFFF 0 \"Lamp \\\"idle\\\" \\\\ on\\n"));
+    EXPECT_TRUE(text.contains("\nseries 2 custom #00FFFF 0 3 \"Lamp \\\"idle\\\" \\\\ on\\n"));
     EXPECT_TRUE(text.contains("\npoints 1 +5000\n0 800\n37 800.1\n"));
     EXPECT_TRUE(text.contains("\nmark 61234 #FF0000 3\n"));
     EXPECT_TRUE(text.contains("\nstream 61234 2024-12-09T15:00:00.005+01:00\n"));
@@ -209,7 +209,8 @@ QByteArray infoBlock() {
 
 QByteArray seriesBlock(std::uint32_t id) {
     return block(OscFormat::BlockType::Series,
-                 le32(id) + le32(0xFF0000) + QByteArray(2, 0) + QByteArray("\x01\x00", 2) + "s");
+                 le32(id) + le32(0xFF0000) + QByteArray(2, 0) + QByteArray("\x01\x00", 2) + "s" +
+                                                   QByteArray(1, 1));
 }
 
 struct BadCase {
@@ -237,7 +238,7 @@ TEST(FileLoad, RefusesBadInputWithAClearMessage) {
         {"huge count",
          header() + infoBlock() + seriesBlock(1) +
              block(OscFormat::BlockType::Points, le32(1) + le32(0xFFFFFFFF) + QByteArray(20, 1)),
-         "\"x.tee\" is damaged at byte 67: a points block counts more points than it holds."},
+         "\"x.tee\" is damaged at byte 68: a points block counts more points than it holds."},
         {"huge length", hugeLength,
          "\"x.tee\" is damaged at byte 16: a block claims 4294967280 bytes."},
         {"points first",

@@ -34,6 +34,7 @@ inline void FillSample(OscRecording& rec) {
     d->addPoint(1e13 + 2, std::numeric_limits<float>::denorm_min());
     d->addPoint(1e13 + 3, -0.1);
     b->setActive(false);
+    b->setLineWidth(3);
     rec.addEndMark(0xFF0000, 61234);
     rec.addEndMark(0x008000, 185000);
     rec.setTimeRange(60000.5, 120000.25);
@@ -72,6 +73,7 @@ inline void ExpectSameRecording(const OscRecording& a, const OscRecording& b) {
         EXPECT_EQ(s.colour(), t.colour()) << i;
         EXPECT_EQ(s.axis(), t.axis()) << i;
         EXPECT_EQ(s.isActive(), t.isActive()) << i;
+        EXPECT_EQ(s.lineWidth(), t.lineWidth()) << i;
         EXPECT_EQ(PointsOf(s.points()), PointsOf(t.points())) << i;
         EXPECT_EQ(s.points().runCount(), t.points().runCount()) << i;
     }
