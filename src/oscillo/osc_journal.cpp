@@ -161,8 +161,8 @@ bool OscJournal::flush() {
         for (std::size_t i = 0; i < series.size(); ++i)
             if (m_definitionsChanged || i >= m_points.size())
                 m_writer->writeSeries(static_cast<std::uint32_t>(i + 1), series[i]->title(),
-                                      series[i]->colour(), series[i]->axis(),
-                                      series[i]->isActive(), series[i]->lineWidth());
+                                      series[i]->colour(), series[i]->axis(), series[i]->isActive(),
+                                      series[i]->lineWidth());
         m_definitionsChanged = false;
     }
     // A fresh journal after a save leaves out what the save took.

@@ -208,8 +208,8 @@ QByteArray infoBlock() {
 }
 
 QByteArray seriesBlock(std::uint32_t id) {
-    return block(OscFormat::BlockType::Series,
-                 le32(id) + le32(0xFF0000) + QByteArray(2, 0) + QByteArray("\x01\x00", 2) + "s" +
+    return block(OscFormat::BlockType::Series, le32(id) + le32(0xFF0000) + QByteArray(2, 0) +
+                                                   QByteArray("\x01\x00", 2) + "s" +
                                                    QByteArray(1, 1));
 }
 

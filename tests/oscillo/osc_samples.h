@@ -16,13 +16,13 @@
 // with quotes, a backslash, a line break and Cyrillic; a lamp's vertical edge (two points
 // at one X); time going back (a second run); X far beyond 32 bits; the extremes of a
 // float; a hidden series; an empty series.
-inline void FillSample(OscRecording& rec) {
+inline void FillSample(OscRecording& rec, int speedPoints = 5000) {
     OscSeries* a = rec.addSeries(QStringLiteral("Engine speed"), 0x800000, OscAxis::Left);
     OscSeries* b =
         rec.addSeries(QStringLiteral("Lamp \"idle\" \\ on\nДроссель"), 0x00FFFF, OscAxis::Custom);
     OscSeries* c = rec.addSeries(QStringLiteral("Unused"), 0xFFFFFF, OscAxis::Left);
     OscSeries* d = rec.addSeries(QStringLiteral("Far"), 0x123456, OscAxis::Custom);
-    for (int i = 0; i < 5000; ++i)
+    for (int i = 0; i < speedPoints; ++i)
         a->addPoint(i * 37.0, 800.0 + (i % 91) * 0.1);
     b->addPoint(0, 0);
     b->addPoint(1500, 0);
