@@ -37,6 +37,10 @@ void setTextColour(QWidget* w, const QColor& c) {
     for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
         p.setColor(role, c);
     w->setPalette(p);
+    // A spin edit draws its text in its own line edit.
+    if (auto* spin = qobject_cast<QAbstractSpinBox*>(w))
+        if (auto* edit = spin->findChild<QLineEdit*>())
+            edit->setPalette(p);
 }
 
 QPushButton* button(const QString& name, const QString& caption, const QString& hint,
@@ -143,13 +147,13 @@ void TActiveTest_ECU::buildFixed() {
     cxGroupBox_Balance->setGeometry(4, 252, 257, 116);
     cxGroupBox1 =
         group(QStringLiteral("cxGroupBox1"), QStringLiteral(" Engine Type "), cxGroupBox_Balance);
-    cxGroupBox1->setGeometry(100, 12, 152, 36);
+    cxGroupBox1->setGeometry(100, 10, 152, 48);
     Cyl_4 = new QRadioButton(QStringLiteral("4-cylinders"), cxGroupBox1);
     Cyl_4->setObjectName(QStringLiteral("Cyl_4"));
-    Cyl_4->setGeometry(6, 15, 72, 17);
+    Cyl_4->setGeometry(8, 14, 136, 16);
     Cyl_6 = new QRadioButton(QStringLiteral("6-cylinders"), cxGroupBox1);
     Cyl_6->setObjectName(QStringLiteral("Cyl_6"));
-    Cyl_6->setGeometry(78, 15, 72, 17);
+    Cyl_6->setGeometry(8, 30, 136, 16);
     Cyl_6->setChecked(true);
     for (QRadioButton* r : {Cyl_4, Cyl_6}) {
         r->setFont(formFont());
@@ -158,17 +162,17 @@ void TActiveTest_ECU::buildFixed() {
                 [this] { m_runner.Change_CylNum(Cyl_6->isChecked() ? 6 : 4); });
     }
     cxTimeEdit2 = timeDisplay(QStringLiteral("cxTimeEdit2"), cxGroupBox_Balance);
-    cxTimeEdit2->setGeometry(100, 54, 80, 21);
+    cxTimeEdit2->setGeometry(100, 62, 80, 21);
     All_OFFchk = new QCheckBox(cxGroupBox_Balance);
     All_OFFchk->setObjectName(QStringLiteral("All_OFFchk"));
     All_OFFchk->setToolTip(QStringLiteral("Отключить все цилиндры"));
-    All_OFFchk->setGeometry(190, 56, 20, 17);
+    All_OFFchk->setGeometry(190, 64, 20, 17);
     connect(All_OFFchk, &QCheckBox::clicked, this,
             [this](bool on) { m_runner.All_OFFchkClick(on); });
     BTN_Auto_BL =
         button(QStringLiteral("BTN_Auto_BL"), QStringLiteral("Start &Automatic"),
                QStringLiteral("Запустить тест в автоматическом режиме"), Red, cxGroupBox_Balance);
-    BTN_Auto_BL->setGeometry(100, 84, 152, 24);
+    BTN_Auto_BL->setGeometry(100, 88, 152, 24);
     connect(BTN_Auto_BL, &QPushButton::clicked, this, [this] { m_runner.BTN_Auto_BLClick(); });
 
     cxGroupBox_SL = group(QStringLiteral("cxGroupBox_SL"), QStringLiteral("Self Learning"), area);
@@ -177,16 +181,16 @@ void TActiveTest_ECU::buildFixed() {
     BTN_Self_Learning =
         button(QStringLiteral("BTN_Self_Learning"), QStringLiteral("Start Self &Learning"),
                QStringLiteral("Выполнить цикл самообучения ECU"), Red, cxGroupBox_SL);
-    BTN_Self_Learning->setGeometry(6, 16, 126, 21);
+    BTN_Self_Learning->setGeometry(6, 16, 120, 21);
     connect(BTN_Self_Learning, &QPushButton::clicked, this,
             [this] { m_runner.SButton_SelfLearnig(); });
     Label1 = new QLabel(QStringLiteral("Time left"), cxGroupBox_SL);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setFont(formFont(true));
     setTextColour(Label1, Navy);
-    Label1->setGeometry(138, 19, 52, 15);
+    Label1->setGeometry(130, 19, 58, 15);
     cxTimeEdit1 = timeDisplay(QStringLiteral("cxTimeEdit1"), cxGroupBox_SL);
-    cxTimeEdit1->setGeometry(192, 16, 60, 21);
+    cxTimeEdit1->setGeometry(190, 16, 62, 21);
     // The group titles are bold; what they hold keeps the window's font.
     for (QWidget* w : {static_cast<QWidget*>(cxGroupBox1), static_cast<QWidget*>(cxGroupBox_Reg)})
         w->setFont(formFont(true));

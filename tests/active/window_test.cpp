@@ -96,7 +96,7 @@ TEST_F(Window, ChangedControlsTurnRedAndResetTurnsThemNavy) {
     TActiveTest_ECU& w = window();
     w.show();
     w.spinEdit(3)->setValue(-15);
-    EXPECT_EQ(w.spinEdit(3)->palette().color(QPalette::Text), Red);
+    EXPECT_EQ(w.spinEdit(3)->findChild<QLineEdit*>()->palette().color(QPalette::Text), Red);
     QTest::mouseClick(w.checkBox(12), Qt::LeftButton, {}, QPoint(5, 8));
     QTest::mouseClick(w.checkBox(13), Qt::LeftButton, {}, QPoint(5, 8));
     EXPECT_FALSE(w.checkBox(12)->isChecked());
@@ -111,7 +111,7 @@ TEST_F(Window, ChangedControlsTurnRedAndResetTurnsThemNavy) {
 
     w.SpeedButton1->click();
     EXPECT_EQ(w.spinEdit(3)->value(), 0);
-    EXPECT_EQ(w.spinEdit(3)->palette().color(QPalette::Text), Navy);
+    EXPECT_EQ(w.spinEdit(3)->findChild<QLineEdit*>()->palette().color(QPalette::Text), Navy);
     EXPECT_FALSE(w.checkBox(13)->isChecked());
     EXPECT_EQ(textOf(w.checkBox(13)), Navy);
     EXPECT_TRUE(rig.runner.manual().packet().Request.isEmpty());
