@@ -1,5 +1,6 @@
 // Renders an engine unit's oscillogram window after a minute of a simulated stream:
-//   oscillo_shot OUT.png [width height]
+//   oscillo_shot [--dark] OUT.png [width height]
+// --dark draws it in the program's dark look.
 // Every register of the engine unit is selected; values and lamps come as the converters
 // record them (a lamp adds its two points only when it changes).
 
@@ -7,7 +8,9 @@
 #include "oscillo/osc_chart.h"
 #include "oscillo/oscillogram_window.h"
 #include "protocol/commands.h"
+#include "protocol/look_colours.h"
 #include "protocol/registers.h"
+#include "shell/theme.h"
 
 #include <QApplication>
 #include <QImage>
@@ -20,14 +23,21 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    const bool dark = argc > 1 && QLatin1String(argv[1]) == QLatin1String("--dark");
+    if (dark) {
+        --argc;
+        ++argv;
+    }
     if (argc < 2) {
-        std::fprintf(stderr, "usage: oscillo_shot OUT.png [width height]\n");
+        std::fprintf(stderr, "usage: oscillo_shot [--dark] OUT.png [width height]\n");
         return 2;
     }
+    ApplyLook(dark ? Look::Dark : Look::Classic);
     const int width = argc > 3 ? QString(argv[2]).toInt() : 1600;
     const int height = argc > 3 ? QString(argv[3]).toInt() : 900;
 
     TFormOscillo window(nullptr);
+    KeepDesigned(window.OsciTools_Panel, QPalette::Window, look::SkyBlue, Designed::Surface);
     window.setWindowTitle(QStringLiteral("Oscillogramm - ") + Module(ModuleEcu).ShortName);
     const std::vector<int> rows = SelectEveryEcuSeries(window.recording());
     const auto range = RegisterRange(ModuleEcu);
