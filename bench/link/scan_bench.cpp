@@ -8,6 +8,10 @@
 //   register echoed            as refused, plus 300 + 100 + 100 for its first bytes
 //   stop request after a module one look of 30 ms
 //   previous module reselected 900 + one look of 300 (900 more when it is silent)
+// and what the engine's own pauses and looks add up to for the same answers (an answer
+// that came during a pause needs no look; the least any run can take here):
+//   silent code 1200, answered code 900, refused register 700, echoed register 1200,
+//   reselection 900 + the answer (1800 when silent).
 // The simulator plays no catalogue unit and one unit beyond it (code 01, two
 // registers); options after the program name change that, in the simulator's form:
 //
@@ -80,6 +84,11 @@ int main(int argc, char** argv) {
          echoed * 1400.0 + modules * 30.0 + (reselected ? 1200.0 : 1800.0)) /
         1000.0;
 
+    const double engineLeast =
+        ((255 - modules) * 1200.0 + modules * 900.0 + (modules * 255 - echoed) * 700.0 +
+         echoed * 1200.0 + (reselected ? 900.0 : 1800.0)) /
+        1000.0;
+
     std::printf("scan: whole scan against the simulator in fast mode (%s)\n",
                 qPrintable(args.join(QLatin1Char(' '))));
     std::printf("  answering codes %d, registers tried %d, registers echoed %d, "
@@ -87,6 +96,9 @@ int main(int argc, char** argv) {
                 modules, modules * 255, echoed, reselected ? "reselected" : "silent");
     std::printf("  measured   %8.1f s = %5.2f min (UI thread CPU %.2f s)\n", seconds,
                 seconds / 60.0, cpu);
+    std::printf("  least      %8.1f s = %5.2f min the engine's own pauses and looks need for "
+                "these answers\n",
+                engineLeast, engineLeast / 60.0);
     std::printf("  predicted  %8.1f s = %5.2f min by the protocol's pauses and looks at "
                 "line pace\n",
                 predicted, predicted / 60.0);

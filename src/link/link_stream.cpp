@@ -78,6 +78,7 @@ void LinkEngine::StartDiag() {
         log().add(QStringLiteral("Execute AnswerRespond"));
     LinkState = ssStreaming;
     bool ok = false;
+    StreamFailed = false;
     try {
         ok = WaitForAnswerRespond();
     } catch (...) {
@@ -225,7 +226,8 @@ bool LinkEngine::WaitForAnswerRespond() {
             log().add(QStringLiteral("Buff left: ") + FormatCount(double(RxData.size())));
     } while (LinkState == ssStreaming);
 
-    CUStopRequest();
+    const bool stopAnswered = CUStopRequest();
+    StreamFailed = !result || !stopAnswered || m_portLost;
     if (menu().isOn(MenuState::Collect_oscillo)) {
         OscTime = std::llabs(pump().nowMs() - StreamStart[m]) + TimeOffset[m];
         timed = true;
