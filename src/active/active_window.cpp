@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QSpinBox>
 #include <QTime>
 
@@ -94,6 +95,10 @@ TActiveTest_ECU::TActiveTest_ECU(ActiveTestRunner& runner, QWidget* mainWindow)
     setAutoFillBackground(true);
     setFont(formFont());
     buildFixed();
+    // Escape closes the window whichever of its controls has the focus.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
     if (m_main)
         m_main->installEventFilter(this);
     connect(&m_runner, &ActiveTestRunner::changed, this, [this] { refresh(); });
@@ -409,15 +414,6 @@ void TActiveTest_ECU::showEvent(QShowEvent* event) {
 void TActiveTest_ECU::closeEvent(QCloseEvent* event) {
     m_runner.FormClose();
     event->accept(); // hidden, never destroyed
-}
-
-void TActiveTest_ECU::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        close();
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }
 
 bool TActiveTest_ECU::eventFilter(QObject* watched, QEvent* event) {
