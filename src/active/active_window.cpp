@@ -416,6 +416,16 @@ void TActiveTest_ECU::closeEvent(QCloseEvent* event) {
     event->accept(); // hidden, never destroyed
 }
 
+void TActiveTest_ECU::keyPressEvent(QKeyEvent* event) {
+    // Reached when the window itself has the focus (the shortcut covers its controls).
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
 bool TActiveTest_ECU::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_main && isVisible() &&
         (event->type() == QEvent::Move || event->type() == QEvent::Resize))
