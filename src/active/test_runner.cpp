@@ -184,7 +184,8 @@ void ActiveTestRunner::FormClose() {
 
 bool ActiveTestRunner::linkFree() const {
     const TLinkState s = engine().LinkState;
-    return s == ssIdle || s == ssLinkLost;
+    // A scan asked to stop is idle already but still finishing its step.
+    return (s == ssIdle || s == ssLinkLost) && !engine().scanRunning();
 }
 
 void ActiveTestRunner::request(RunKind kind, int cylinder) {

@@ -67,7 +67,8 @@ void LinkEngine::StartClick() {
 }
 
 void LinkEngine::StartDiag() {
-    if (LinkState == ssStreaming)
+    // A scan that was asked to stop is idle but still finishing: no stream inside it.
+    if (LinkState == ssStreaming || m_scan.running)
         return;
     if (CalcLength[CurrentModule] == 0) {
         prompts().warning(QStringLiteral("ECU request is empty. Exit."));
