@@ -40,6 +40,25 @@ std::unique_ptr<OscJournalClaim> OscJournalClaim::take(const QString& path) {
     return std::unique_ptr<OscJournalClaim>(new OscJournalClaim(path, fd));
 }
 
+std::unique_ptr<OscJournalClaim> OscJournalClaim::create(const QString& path) {
+    // Made and held under another name, then renamed: a program looking for journals
+    // never finds one that is not held yet.
+    const QByteArray final = QFile::encodeName(path);
+    const QByteArray fresh = final + ".new";
+    const int fd = ::open(fresh.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return nullptr;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 ||
+        ::rename(fresh.constData(), final.constData()) != 0) {
+        const int e = errno;
+        ::unlink(fresh.constData());
+        ::close(fd);
+        errno = e;
+        return nullptr;
+    }
+    return std::unique_ptr<OscJournalClaim>(new OscJournalClaim(path, fd));
+}
+
 void OscJournalClaim::remove() {
     QFile::remove(m_path);
     if (m_fd >= 0)
@@ -109,13 +128,21 @@ bool OscJournal::open() {
                              .arg(QCoreApplication::applicationPid())
                              .arg(m_module);
     const QString path = QDir(m_dir).filePath(name);
-    m_file = std::make_unique<QFile>(path);
-    if (!m_file->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
-        m_error = QStringLiteral("Cannot save \"%1\": %2").arg(path, m_file->errorString());
-        m_file.reset();
+    m_claim = OscJournalClaim::create(path);
+    if (!m_claim) {
+        m_error = QStringLiteral("Cannot save \"%1\": %2")
+                      .arg(path, QString::fromLocal8Bit(std::strerror(errno)));
         return false;
     }
-    m_claim = OscJournalClaim::take(path);
+    m_file = std::make_unique<QFile>();
+    if (!m_file->open(m_claim->handle(), QIODevice::WriteOnly | QIODevice::Unbuffered,
+                      QFileDevice::DontCloseHandle)) {
+        m_error = QStringLiteral("Cannot save \"%1\": %2").arg(path, m_file->errorString());
+        m_file.reset();
+        m_claim->remove();
+        m_claim.reset();
+        return false;
+    }
     m_writer = std::make_unique<OscBlockWriter>(*m_file);
     m_writer->writeHeader();
     m_writer->writeInfo(OscWallClock::from(now), m_module, false);
@@ -129,7 +156,7 @@ bool OscJournal::open() {
 
 void OscJournal::close() {
     m_writer.reset();
-    m_file.reset();
+    m_file.reset(); // before the claim, which owns the descriptor
     m_claim.reset();
 }
 
@@ -191,9 +218,8 @@ bool OscJournal::flush() {
     if (m_writer->flush() && ::fdatasync(m_file->handle()) == 0)
         return true;
     m_error = QStringLiteral("Cannot save \"%1\": %2")
-                  .arg(m_file->fileName(), m_writer->failed()
-                                               ? m_writer->errorString()
-                                               : QString::fromLocal8Bit(std::strerror(errno)));
+                  .arg(path(), m_writer->failed() ? m_writer->errorString()
+                                                  : QString::fromLocal8Bit(std::strerror(errno)));
     m_broken = true;
     emit failed(m_error);
     return false;

@@ -25,6 +25,10 @@ public:
 
     // Holds `path`, or returns none when another process holds it (or it cannot be opened).
     static std::unique_ptr<OscJournalClaim> take(const QString& path);
+    // Makes a new file at `path`, held before anyone can see it; none: it could not be made
+    // (errno says why).
+    static std::unique_ptr<OscJournalClaim> create(const QString& path);
+    int handle() const { return m_fd; }
     const QString& path() const { return m_path; }
     // Lets go and deletes the file.
     void remove();

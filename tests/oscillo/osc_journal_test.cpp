@@ -114,6 +114,7 @@ TEST(JournalCrash, KilledRecorderLeavesEveryFlushedPoint) {
     ASSERT_TRUE(child.waitForStarted(10000));
     long flushed = 0;
     int flushes = 0;
+    bool checked = false;
     while (flushes < 40 && child.state() == QProcess::Running) {
         if (!child.canReadLine() && !child.waitForReadyRead(10000))
             break;
@@ -124,12 +125,13 @@ TEST(JournalCrash, KilledRecorderLeavesEveryFlushedPoint) {
                 ++flushes;
             }
         }
-        if (flushes == 20) {
+        if (flushes >= 20 && !checked) {
             // Running: its journal is held, never taken for a crash's.
             EXPECT_TRUE(OscJournal::claimOrphans(dir.path()).empty());
+            checked = true;
         }
     }
-    ASSERT_EQ(flushes, 40);
+    ASSERT_GE(flushes, 40);
     ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
     ASSERT_TRUE(child.waitForFinished(10000));
     EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
