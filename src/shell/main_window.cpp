@@ -4,9 +4,11 @@
 #include "diagnosis/report_file.h"
 #include "diagnosis/report_window.h"
 #include "link/qt_event_pump.h"
+#include "oscillo/link_quality_series.h"
 #include "oscillo/oscillo_controller.h"
 #include "oscillo/oscillogram_window.h"
 #include "serial/port_dialog.h"
+#include "serial/port_names.h"
 #include "shell/about_window.h"
 #include "shell/debug_menu.h"
 #include "shell/debug_window.h"
@@ -17,12 +19,15 @@
 #include "shell/raised_label.h"
 #include "shell/serial_main_port.h"
 #include "shell/settings_store.h"
+#include "shell/status_line.h"
 #include "values/engine_converters.h"
 #include "values/engine_panel_link.h"
 #include "values/indicator_panel.h"
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QFileInfo>
+#include <QGraphicsOpacityEffect>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -30,7 +35,10 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QScreen>
+#include <QStatusBar>
 #include <QTimer>
+
+#include <cstdlib>
 
 namespace {
 
@@ -176,7 +184,21 @@ TForm1::TForm1(Services services, QWidget* parent)
     m_about = new TAboutForm(this);
     m_about->hide();
 
-    resize(MaxWidth, menuBar()->sizeHint().height() + NotActiveHeight);
+    auto* bar = new QStatusBar(this);
+    bar->setObjectName(QStringLiteral("StatusBar"));
+    bar->setSizeGripEnabled(false);
+    bar->setContentsMargins(0, 0, 0, 0);
+    m_statusLine = new StatusLine(bar);
+    bar->addWidget(m_statusLine, 1);
+    bar->setFixedHeight(m_statusLine->height());
+    setStatusBar(bar);
+    m_statusTimer = new QTimer(this);
+    m_statusTimer->setInterval(250);
+    connect(m_statusTimer, &QTimer::timeout, this, [this] { refreshStatus(); });
+    m_statusTimer->start();
+    connect(&m_menuState, &MenuState::startCaptionChanged, this, [this] { refreshStatus(); });
+
+    resize(MaxWidth, menuBar()->sizeHint().height() + NotActiveHeight + statusHeight());
     centre();
 }
 
@@ -196,7 +218,7 @@ void TForm1::fitToModule() {
     if (isVisible())
         return;
     const int height = m_engine->ModuleState[m_engine->CurrentModule].ClientHeight;
-    resize(width(), menuBar()->sizeHint().height() + qMax(0, height));
+    resize(width(), menuBar()->sizeHint().height() + qMax(0, height) + statusHeight());
     centre();
 }
 
@@ -264,6 +286,8 @@ void TForm1::bindMenu() {
     bindCheck(QStringLiteral("Collect_debug"), MenuState::Collect_debug);
     bindCheck(QStringLiteral("Osc_saveandclear"), MenuState::Osc_saveandclear);
     bindCheck(QStringLiteral("Show_debug"), MenuState::Show_debug);
+    bindCheck(QStringLiteral("Record_link_quality"), MenuState::Record_link_quality);
+    bindCheck(QStringLiteral("Auto_reconnect"), MenuState::Auto_reconnect);
     bindCheck(QStringLiteral("ECU1"), MenuState::ECU1);
     bindCheck(QStringLiteral("AT1"), MenuState::AT1);
     bindEnabled(QStringLiteral("Start"), MenuState::StartEnabled);
@@ -462,14 +486,20 @@ void TForm1::setPort(int number) {
 void TForm1::Initial() {
     auto* keeper = static_cast<OpenErrorKeeper*>(m_enginePort.get());
     keeper->openError = nullptr;
+    m_detecting = true;
+    refreshStatus();
     try {
         m_engine->Initial();
     } catch (...) {
+        m_detecting = false;
+        refreshStatus();
         fitToModule();
         if (keeper->openError)
             std::rethrow_exception(keeper->openError);
         throw;
     }
+    m_detecting = false;
+    refreshStatus();
     fitToModule();
 }
 
@@ -554,9 +584,121 @@ void TForm1::setMainWindowVisible(bool visible) {
     setVisible(visible);
 }
 
+void TForm1::linkLost() {
+    refreshStatus();
+}
+
 void TForm1::setBufferStatus(int bytes) {
     if (m_debug)
         m_debug->setBufferStatus(bytes);
+}
+
+// ---- status line
+
+int TForm1::statusHeight() const {
+    return statusBar()->height();
+}
+
+LinkStatusView TForm1::statusView() const {
+    const LinkEngine& e = *m_engine;
+    LinkStatusView v;
+    v.com = Port();
+    const QString path = ComPortDevicePath(v.com);
+    const QFileInfo info(path);
+    v.device = info.isSymLink() ? info.symLinkTarget() : path;
+    const int m = e.CurrentModule;
+    if (m >= 0 && m < ModuleSlots && e.ModuleState[m].Present)
+        v.unit = e.ModuleState[m].ShortName.trimmed();
+    if (e.portLost())
+        v.activity = m_menuState.isOn(MenuState::Auto_reconnect) ? LinkActivity::Reconnecting
+                                                                 : LinkActivity::Lost;
+    else if (m_detecting)
+        v.activity = LinkActivity::Detecting;
+    else if (!m_port->isActive())
+        v.activity = LinkActivity::NotConnected;
+    else if (e.LinkState == ssStreaming || e.LinkState == ssStopping)
+        v.activity = LinkActivity::Streaming;
+    else if (e.LinkState == ssBusy)
+        v.activity = LinkActivity::Busy;
+    else if (e.LinkState == ssScanning)
+        v.activity = LinkActivity::Scanning;
+    else
+        v.activity = LinkActivity::Idle;
+
+    const LinkQuality& q = e.quality();
+    if (q.streaming() || q.frames() > 0) {
+        v.hasFigures = true;
+        v.live = q.live();
+        if (q.streaming()) {
+            const std::int64_t now = m_pump->nowMs();
+            v.framesPerSecond = q.framesPerSecond(now);
+            v.bytesPerSecond = q.bytesPerSecond(now);
+            v.sinceLastFrameMs = q.sinceLastFrame(now);
+        } else {
+            // The last stream's figures as they were when it ended.
+            const LinkStatusView& before = m_statusLine->shown();
+            v.framesPerSecond = before.framesPerSecond;
+            v.bytesPerSecond = before.bytesPerSecond;
+            v.sinceLastFrameMs = before.sinceLastFrameMs;
+        }
+        v.rejected = q.rejected();
+    }
+    return v;
+}
+
+void TForm1::refreshStatus() {
+    if (!m_statusLine)
+        return;
+    const LinkStatusView v = statusView();
+    m_statusLine->setStatus(v);
+    // From the end of a stream until the next frame, the gauges show old values.
+    setValuesStale(v.hasFigures && !v.live);
+    recordLinkQuality();
+}
+
+void TForm1::setValuesStale(bool stale) {
+    if (stale == m_stale)
+        return;
+    m_stale = stale;
+    for (int m : {ModuleEcu, ModuleAt}) {
+        QGroupBox* box = m_panel->ModuleBox(m);
+        if (!box)
+            continue;
+        if (stale) {
+            auto* dim = new QGraphicsOpacityEffect(box);
+            dim->setOpacity(0.4);
+            box->setGraphicsEffect(dim); // the box owns it and deletes the one before
+        } else {
+            box->setGraphicsEffect(nullptr);
+        }
+        box->setProperty("zvStale", stale);
+    }
+}
+
+void TForm1::recordLinkQuality() {
+    const LinkEngine& e = *m_engine;
+    const LinkQuality& q = e.quality();
+    const int m = e.CurrentModule;
+    if (!q.streaming() || !m_menuState.isOn(MenuState::Record_link_quality) ||
+        !m_menuState.isOn(MenuState::Collect_oscillo) || m < 0 || m >= ModuleSlots)
+        return;
+    TFormOscillo* w = m_oscillo->window(m);
+    if (!w)
+        return;
+    const std::int64_t now = m_pump->nowMs();
+    if (m_linkStreamStart != e.StreamStart[m]) {
+        // A new stream (or a cleared time line): a point at once, then once a second.
+        m_linkStreamStart = e.StreamStart[m];
+        m_nextLinkPointMs = now;
+        m_linkRejectedBefore = q.rejected();
+    }
+    if (now < m_nextLinkPointMs)
+        return;
+    m_nextLinkPointMs = now + LinkQualitySeries::PeriodMs;
+    const std::int64_t x = std::llabs(now - e.StreamStart[m]) + e.TimeOffset[m];
+    LinkQualitySeries::record(w->recording(), x, q.framesPerSecond(now),
+                              double(q.rejected() - m_linkRejectedBefore));
+    m_linkRejectedBefore = q.rejected();
 }
 
 // ---- events

@@ -23,6 +23,9 @@ class FaultCodeReader;
 class IndicatorPanel;
 class OscilloController;
 class QLabel;
+class QTimer;
+class StatusLine;
+struct LinkStatusView;
 
 // What tests replace; null members get the real thing.
 struct MainServices {
@@ -106,6 +109,13 @@ public:
 
     // The client area's height, as start-up sets it.
     int clientHeight() const;
+    // The one-line status below the panel: port, unit, state and the link's health.
+    StatusLine* statusLine() const { return m_statusLine; }
+    // Brings the status line (and the dimming of stale values) up to date now; a timer
+    // does it four times a second.
+    void refreshStatus();
+    // Values on the gauges come from an earlier stream and are dimmed.
+    bool valuesStale() const { return m_stale; }
 
     // LinkView
     void createModuleWindows(int module) override;
@@ -120,6 +130,7 @@ public:
     void setNotActiveVisible(bool visible) override;
     void setMainWindowVisible(bool visible) override;
     void setBufferStatus(int bytes) override;
+    void linkLost() override;
 
     static constexpr int MaxWidth = 435;
 
@@ -144,6 +155,10 @@ private:
     // Runs an engine-driving handler: reports what it throws, and closes the
     // window afterwards when a close was asked for meanwhile.
     void run(const std::function<void()>& handler);
+    LinkStatusView statusView() const;
+    void setValuesStale(bool stale);
+    void recordLinkQuality();
+    int statusHeight() const;
 
     Services m_services;
     std::unique_ptr<EventPump> m_ownPump;
@@ -170,6 +185,15 @@ private:
     QPointer<TDebug> m_debug;
     QPointer<TCU_Error> m_cuError;
     QPointer<TAboutForm> m_about;
+
+    StatusLine* m_statusLine = nullptr;
+    QTimer* m_statusTimer = nullptr;
+    bool m_detecting = false; // start-up runs
+    bool m_stale = false;
+    // The link series of the running stream: next time a point is due, rejects so far.
+    std::int64_t m_nextLinkPointMs = 0;
+    std::uint64_t m_linkRejectedBefore = 0;
+    std::int64_t m_linkStreamStart = -1;
 
     int m_nesting = 0;           // handlers running that drive the engine
     bool m_closePending = false; // a close waits for them to return
