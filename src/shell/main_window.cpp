@@ -7,8 +7,10 @@
 #include "oscillo/link_quality_series.h"
 #include "oscillo/oscillo_controller.h"
 #include "oscillo/oscillogram_window.h"
+#include "protocol/registers.h"
 #include "serial/port_dialog.h"
 #include "serial/port_names.h"
+#include "serial/port_watch.h"
 #include "shell/about_window.h"
 #include "shell/debug_menu.h"
 #include "shell/debug_window.h"
@@ -23,6 +25,7 @@
 #include "values/engine_converters.h"
 #include "values/engine_panel_link.h"
 #include "values/indicator_panel.h"
+#include "values/sensor_dialog.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -78,6 +81,30 @@ public:
 private:
     MainPort*& m_port;
 };
+
+// The engine's dialogs. While the program reconnects by itself nobody may be there to
+// press OK, so its warnings then only show, without waiting.
+class ReconnectPrompts : public Prompts {
+public:
+    explicit ReconnectPrompts(Prompts*& target) : m_target(target) {}
+    bool quiet = false;
+
+    void warning(const QString& text) override {
+        if (quiet)
+            m_target->notify(text);
+        else
+            m_target->warning(text);
+    }
+    bool confirm(const QString& text) override { return m_target->confirm(text); }
+    void notify(const QString& text) override { m_target->notify(text); }
+
+private:
+    Prompts*& m_target;
+};
+
+const QString ClosedUnexpectedly = QStringLiteral("ECU closed communication unexpectedly.");
+constexpr int RetryMs = 1000; // the device is there, but not usable yet
+constexpr int MaxRetries = 10;
 
 // The client area: keeps the "not active" label over all of it.
 class ClientArea : public QWidget {
@@ -157,7 +184,8 @@ TForm1::TForm1(Services services, QWidget* parent)
     seams.pump = m_pump;
     m_enginePort = std::make_unique<OpenErrorKeeper>(m_port);
     seams.port = m_enginePort.get();
-    seams.prompts = m_prompts;
+    m_enginePrompts = std::make_unique<ReconnectPrompts>(m_prompts);
+    seams.prompts = m_enginePrompts.get();
     seams.log = &m_log;
     seams.menu = &m_menuState;
     seams.view = this;
@@ -197,6 +225,22 @@ TForm1::TForm1(Services services, QWidget* parent)
     connect(m_statusTimer, &QTimer::timeout, this, [this] { refreshStatus(); });
     m_statusTimer->start();
     connect(&m_menuState, &MenuState::startCaptionChanged, this, [this] { refreshStatus(); });
+
+    m_watch = new PortWatch(this);
+    connect(m_watch, &PortWatch::deviceAppeared, this, [this] { reconnectSoon(); });
+    m_retryTimer = new QTimer(this);
+    m_retryTimer->setSingleShot(true);
+    m_retryTimer->setInterval(RetryMs);
+    connect(m_retryTimer, &QTimer::timeout, this, [this] { reconnectSoon(); });
+    connect(&m_menuState, &MenuState::changed, this, [this](MenuState::Item item, bool on) {
+        if (item != MenuState::Auto_reconnect)
+            return;
+        if (on && m_engine->portLost())
+            watchForDevice();
+        else if (!on)
+            m_watch->stop();
+        refreshStatus();
+    });
 
     resize(MaxWidth, menuBar()->sizeHint().height() + NotActiveHeight + statusHeight());
     centre();
@@ -328,6 +372,9 @@ void TForm1::run(const std::function<void()>& handler) {
     if (m_nesting == 0 && m_closePending) {
         m_closePending = false;
         QTimer::singleShot(0, this, [this] { close(); });
+    } else if (m_nesting == 0 && m_reconnectPending) {
+        m_reconnectPending = false;
+        QTimer::singleShot(0, this, [this] { reconnectNow(); });
     }
 }
 
@@ -499,6 +546,8 @@ void TForm1::Initial() {
         throw;
     }
     m_detecting = false;
+    if (!m_engine->portLost() && m_port->isActive())
+        m_watch->stop(); // the user reconnected by hand
     refreshStatus();
     fitToModule();
 }
@@ -585,6 +634,104 @@ void TForm1::setMainWindowVisible(bool visible) {
 }
 
 void TForm1::linkLost() {
+    const LinkEngine& e = *m_engine;
+    const bool streaming = e.LinkState == ssStreaming || e.LinkState == ssStopping;
+    // Only a stream the user started with "&Start" comes back; an active test or a
+    // scan never runs on by itself.
+    m_resumeStream = e.LinkState == ssStreaming && e.plainStream();
+    m_resumeModule = e.CurrentModule;
+    // A stream says so itself as it ends; the other exchanges report their unit as silent.
+    if (!streaming && (e.LinkState == ssIdle || e.LinkState == ssLinkLost))
+        m_prompts->notify(ClosedUnexpectedly);
+    if (m_menuState.isOn(MenuState::Auto_reconnect))
+        watchForDevice();
+    refreshStatus();
+}
+
+void TForm1::watchForDevice() {
+    m_retries = 0;
+    QString error;
+    if (!m_watch->watch(ComPortDevicePath(Port()), &error))
+        m_log.add(ColouredLines::Red, error);
+}
+
+void TForm1::reconnectSoon() {
+    if (m_closed || !m_engine->portLost() || !m_menuState.isOn(MenuState::Auto_reconnect)) {
+        m_watch->stop();
+        return;
+    }
+    if (m_nesting > 0) {
+        // Never inside another handler's wait: once they all have returned.
+        m_reconnectPending = true;
+        return;
+    }
+    QTimer::singleShot(0, this, [this] { reconnectNow(); });
+}
+
+void TForm1::reconnectNow() {
+    LinkEngine& e = *m_engine;
+    if (m_closed || !e.portLost() || !m_menuState.isOn(MenuState::Auto_reconnect))
+        return;
+    if (m_nesting > 0) {
+        m_reconnectPending = true;
+        return;
+    }
+    if (!PortWatch::usable(ComPortDevicePath(Port())))
+        return; // not yet: the next change in its directory brings us back
+
+    // Start-up begins every module's time line at 0 and selects every supported
+    // register; the stream that resumes continues the recording as it was.
+    const auto timeOffsets = e.TimeOffset;
+    const int m = m_resumeModule;
+    const RegisterRangeT range = RegisterRange(m);
+    std::vector<bool> selected;
+    for (int r = range.first; r <= range.last; ++r)
+        selected.push_back(RegisterTable[r].Selected);
+
+    auto* prompts = static_cast<ReconnectPrompts*>(m_enginePrompts.get());
+    run([&] {
+        m_log.add(ColouredLines::Navy, QStringLiteral("Device is back: reconnecting."));
+        prompts->quiet = true;
+        try {
+            Initial();
+        } catch (...) {
+            // Opening failed (another program probing the new device, say): try again
+            // shortly, a few times, and otherwise wait for the next change.
+            prompts->quiet = false;
+            if (!m_port->isActive()) {
+                if (++m_retries <= MaxRetries)
+                    m_retryTimer->start();
+                return;
+            }
+            throw;
+        }
+        prompts->quiet = false;
+        if (!m_port->isActive())
+            return;
+        m_watch->stop();
+        for (int i = ModuleEcu; i <= ModuleAt; ++i)
+            e.TimeOffset[i] = timeOffsets[i];
+        const bool resume = m_resumeStream;
+        m_resumeStream = false;
+        if (!resume || !e.ModuleState[m].Present)
+            return;
+        if (e.CurrentModule != m && !Set_Module(m))
+            return;
+        for (int r = range.first; r <= range.last; ++r) {
+            TMopaProtocol& reg = RegisterTable[r];
+            const bool want = selected[std::size_t(r - range.first)] && !reg.Unsupported;
+            if (reg.Selected == want)
+                continue;
+            reg.Selected = want;
+            if (TSelectSensorDlg* dlg = m_panel->SensorDialog(m))
+                dlg->setChecked(reg.ListIndex, want);
+        }
+        m_panel->Show_Indicators();
+        Set_Packets();
+        m_log.add(ColouredLines::Navy, QStringLiteral("Stream resumes."));
+        m_engine->StartClick();
+    });
+    prompts->quiet = false;
     refreshStatus();
 }
 
@@ -717,6 +864,8 @@ void TForm1::closeEvent(QCloseEvent* event) {
         event->accept();
         return;
     }
+    m_watch->stop();
+    m_retryTimer->stop();
     if (m_nesting > 0) {
         // A stream (or start-up) runs in a loop nested below this event: close once
         // it has returned, so nothing it uses goes away under it.

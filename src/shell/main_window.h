@@ -23,6 +23,7 @@ class FaultCodeReader;
 class IndicatorPanel;
 class OscilloController;
 class QLabel;
+class PortWatch;
 class QTimer;
 class StatusLine;
 struct LinkStatusView;
@@ -116,6 +117,9 @@ public:
     void refreshStatus();
     // Values on the gauges come from an earlier stream and are dimmed.
     bool valuesStale() const { return m_stale; }
+    // Waits for a pulled cable's device to come back (while "Reconnect &automatically"
+    // is checked and the link is lost).
+    const PortWatch& portWatch() const { return *m_watch; }
 
     // LinkView
     void createModuleWindows(int module) override;
@@ -159,6 +163,9 @@ private:
     void setValuesStale(bool stale);
     void recordLinkQuality();
     int statusHeight() const;
+    void watchForDevice();
+    void reconnectSoon();
+    void reconnectNow();
 
     Services m_services;
     std::unique_ptr<EventPump> m_ownPump;
@@ -194,6 +201,15 @@ private:
     std::int64_t m_nextLinkPointMs = 0;
     std::uint64_t m_linkRejectedBefore = 0;
     std::int64_t m_linkStreamStart = -1;
+
+    // Automatic reconnection after a pulled cable.
+    std::unique_ptr<Prompts> m_enginePrompts; // m_prompts, non-blocking while reconnecting
+    PortWatch* m_watch = nullptr;
+    QTimer* m_retryTimer = nullptr; // the device is there but could not be used yet
+    int m_retries = 0;
+    bool m_reconnectPending = false; // waits for the running handlers to return
+    bool m_resumeStream = false;     // a plain stream ran when the cable went
+    int m_resumeModule = 0;
 
     int m_nesting = 0;           // handlers running that drive the engine
     bool m_closePending = false; // a close waits for them to return
