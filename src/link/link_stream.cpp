@@ -161,6 +161,9 @@ bool LinkEngine::WaitForAnswerRespond() {
     bool firstFrame = true;
     std::int64_t garbageCountedAt = -1;
     bool afterReject = false;
+    // OscTime is shared by both modules: only a time taken in this stream may
+    // become this module's offset.
+    bool timed = false;
     std::int64_t lastProgress = pump().nowMs();
     const auto silent = [&] {
         return m_portLost || pump().nowMs() - lastProgress >= StreamSilence;
@@ -237,6 +240,7 @@ bool LinkEngine::WaitForAnswerRespond() {
         const ByteString extracted = RxData.left(start + frameSize);
         if (menu().isOn(MenuState::Collect_oscillo)) {
             OscTime = std::llabs(arrived - StreamStart[m]) + TimeOffset[m];
+            timed = true;
             if (NextScrollMark < OscTime) {
                 NextScrollMark += ScrollStep;
                 oscillo().scrollTime(m, ScrollStep);
@@ -264,9 +268,12 @@ bool LinkEngine::WaitForAnswerRespond() {
 
     m_quality.streamEnded(pump().nowMs());
     CUStopRequest();
-    if (menu().isOn(MenuState::Collect_oscillo))
+    if (menu().isOn(MenuState::Collect_oscillo)) {
         OscTime = std::llabs(pump().nowMs() - StreamStart[m]) + TimeOffset[m];
-    TimeOffset[m] = OscTime; // the next stream of the module continues from here
+        timed = true;
+    }
+    if (timed)
+        TimeOffset[m] = OscTime; // the next stream of the module continues from here
     finalPass(m);
     pump().processPending();
     if (collecting())

@@ -50,7 +50,6 @@ constexpr int NotActiveHeight = 30; // the client area with the label alone
 const QString FilesComing =
     QStringLiteral("Coming in a later version: saving and loading oscillogram files.");
 const QString ActiveComing = QStringLiteral("Coming in a later version: the active tests window.");
-const QString ScanComing = QStringLiteral("Coming in a later version: the register scan.");
 const QString AutosaveComing =
     QStringLiteral("Coming in a later version: saving oscillograms after each run.");
 
@@ -178,7 +177,6 @@ TForm1::TForm1(Services services, QWidget* parent)
         m_menu.setComing(name, FilesComing);
     m_menu.setComing(QStringLiteral("ActiveTests1"), ActiveComing);
     m_menu.setComing(QStringLiteral("Osc_saveandclear"), AutosaveComing);
-    m_menu.setComing(QStringLiteral("Scan_unknown_sensors"), ScanComing);
 
     LinkEngine::Seams seams;
     seams.pump = m_pump;
@@ -259,10 +257,18 @@ void TForm1::fitToModule() {
     // While the window is hidden its layout does not follow a resize, so the size
     // start-up gave it may be off: the client area takes the current module's
     // height below the menu, as it would have on screen.
-    if (isVisible())
-        return;
+    // No module sized (the port did not open): the "not active" label keeps its
+    // height, so the window never shrinks to its bare menu bar.
     const int height = m_engine->ModuleState[m_engine->CurrentModule].ClientHeight;
-    resize(width(), menuBar()->sizeHint().height() + qMax(0, height) + statusHeight());
+    if (height <= 0) {
+        setNotActiveVisible(true);
+        if (isVisible() && m_client->height() >= NotActiveHeight)
+            return;
+    } else if (isVisible()) {
+        return;
+    }
+    resize(width(),
+           menuBar()->sizeHint().height() + qMax(NotActiveHeight, height) + statusHeight());
     centre();
 }
 
@@ -307,13 +313,28 @@ void TForm1::bindCheck(const QString& name, MenuState::Item item) {
     });
 }
 
-void TForm1::bindEnabled(const QString& name, MenuState::Item item) {
+void TForm1::bindEnabled(const QString& name, MenuState::Item item, LinkUse use) {
     QAction* a = action(name);
-    const auto apply = [this, a, name](bool on) { a->setEnabled(on && !m_menu.isComing(name)); };
-    apply(m_menuState.isOn(item));
-    connect(&m_menuState, &MenuState::changed, a, [apply, item](MenuState::Item changed, bool on) {
-        if (changed == item)
-            apply(on);
+    const auto apply = [this, a, name, item, use] {
+        const bool talkingAllowed = use == LinkUse::None || !m_menuState.isOn(MenuState::Scanning);
+        a->setEnabled(m_menuState.isOn(item) && talkingAllowed && !m_menu.isComing(name));
+    };
+    apply();
+    connect(&m_menuState, &MenuState::changed, a, [apply, item](MenuState::Item changed, bool) {
+        if (changed == item || changed == MenuState::Scanning)
+            apply();
+    });
+}
+
+void TForm1::bindTalking(const QString& name) {
+    QAction* a = action(name);
+    const auto apply = [this, a, name] {
+        a->setEnabled(!m_menuState.isOn(MenuState::Scanning) && !m_menu.isComing(name));
+    };
+    apply();
+    connect(&m_menuState, &MenuState::changed, a, [apply](MenuState::Item changed, bool) {
+        if (changed == MenuState::Scanning)
+            apply();
     });
 }
 
@@ -334,10 +355,16 @@ void TForm1::bindMenu() {
     bindCheck(QStringLiteral("Auto_reconnect"), MenuState::Auto_reconnect);
     bindCheck(QStringLiteral("ECU1"), MenuState::ECU1);
     bindCheck(QStringLiteral("AT1"), MenuState::AT1);
-    bindEnabled(QStringLiteral("Start"), MenuState::StartEnabled);
-    bindEnabled(QStringLiteral("ActiveTests1"), MenuState::ActiveTestsEnabled);
-    bindEnabled(QStringLiteral("Commands1"), MenuState::CommandsEnabled);
-    bindEnabled(QStringLiteral("View"), MenuState::ViewEnabled);
+    // While a scan runs, nothing else may talk to the unit.
+    bindEnabled(QStringLiteral("Start"), MenuState::StartEnabled, LinkUse::TalksToUnit);
+    bindEnabled(QStringLiteral("ActiveTests1"), MenuState::ActiveTestsEnabled,
+                LinkUse::TalksToUnit);
+    bindEnabled(QStringLiteral("Commands1"), MenuState::CommandsEnabled, LinkUse::TalksToUnit);
+    bindEnabled(QStringLiteral("View"), MenuState::ViewEnabled, LinkUse::None);
+    for (const QString& name :
+         {QStringLiteral("Mode1"), QStringLiteral("Communication"), QStringLiteral("Reconnect1"),
+          QStringLiteral("Scan_unknown_sensors")})
+        bindTalking(name);
 
     QAction* start = action(QStringLiteral("Start"));
     start->setText(m_menuState.startCaption());
@@ -361,6 +388,7 @@ void TForm1::bindMenu() {
     onTriggered(QStringLiteral("Collect_oscillo"), [this] { Collect_oscilloClick(); });
     onTriggered(QStringLiteral("ClearAlloscillogram"), [this] { ClearAlloscillogramClick(); });
     onTriggered(QStringLiteral("About"), [this] { AboutClick(); });
+    onTriggered(QStringLiteral("Scan_unknown_sensors"), [this] { Scan_unknown_sensorsClick(); });
 }
 
 // ---- handlers
@@ -369,10 +397,17 @@ void TForm1::run(const std::function<void()>& handler) {
     ++m_nesting;
     Guarded(handler);
     --m_nesting;
-    if (m_nesting == 0 && m_closePending) {
+    if (m_nesting > 0)
+        return;
+    if (m_closePending) {
         m_closePending = false;
+        m_scanPending = false;
         QTimer::singleShot(0, this, [this] { close(); });
-    } else if (m_nesting == 0 && m_reconnectPending) {
+    } else if (m_scanPending) {
+        // The scan asked for meanwhile runs now that the handler below it returned.
+        m_scanPending = false;
+        run([this] { m_engine->Scan(); });
+    } else if (m_reconnectPending) {
         m_reconnectPending = false;
         QTimer::singleShot(0, this, [this] { reconnectNow(); });
     }
@@ -391,8 +426,8 @@ void TForm1::FormCreate() {
 void TForm1::FormKeyDown(int key) {
     if (key != 27)
         return;
-    if (m_engine->LinkState == ssScanning) {
-        m_engine->LinkState = ssIdle;
+    if (m_engine->LinkState == ssScanning || m_engine->scanRunning()) {
+        m_engine->goIdle(); // ends a running scan without a question
         return;
     }
     if (m_prompts->confirm(QStringLiteral("Exit now?")))
@@ -493,6 +528,22 @@ void TForm1::Reconnect1Click() {
     });
 }
 
+void TForm1::Scan_unknown_sensorsClick() {
+    if (m_engine->scanRunning() || m_scanPending)
+        return; // the entry is disabled meanwhile
+    bool go = false;
+    if (!Guarded([this, &go] { go = m_engine->confirmScan(); }) || !go)
+        return;
+    if (m_nesting > 0 || m_engine->LinkState == ssStreaming) {
+        // A stream (or another exchange) runs below this handler: it ends first, and
+        // the scan starts once it has returned, never nested inside its wait.
+        m_scanPending = true;
+        StopDiag();
+        return;
+    }
+    run([this] { m_engine->Scan(); });
+}
+
 void TForm1::AboutClick() {
     m_about->show();
     m_about->raise();
@@ -587,7 +638,7 @@ void TForm1::createDebugWindow() {
 
 void TForm1::showDetect() {
     if (!m_detect)
-        m_detect = new TDetectForm([this] { m_engine->LinkState = ssIdle; }, this);
+        m_detect = new TDetectForm([this] { m_engine->goIdle(); }, this);
     createDebugWindow();
     m_detect->centre();
     m_detect->show();
@@ -616,6 +667,11 @@ void TForm1::setDetectRange(int min, int max) {
 void TForm1::setDetectPosition(int value) {
     if (m_detect)
         m_detect->DetectingBar->setValue(value);
+}
+
+void TForm1::setDetectTimes(std::int64_t elapsedMs, std::int64_t leftMs) {
+    if (m_detect)
+        m_detect->setTimes(elapsedMs, leftMs);
 }
 
 void TForm1::setModuleBoxVisible(int module, bool visible) {
@@ -872,6 +928,8 @@ void TForm1::closeEvent(QCloseEvent* event) {
         event->ignore();
         m_closePending = true;
         StopDiag();
+        if (m_engine->scanRunning())
+            m_engine->goIdle();
         return;
     }
     if (!Guarded([this] { FormClose(); })) {
