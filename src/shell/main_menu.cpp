@@ -229,6 +229,9 @@ MainMenu BuildMainMenu(QMenuBar* bar) {
             QStringLiteral("Показать осциллограмму"), Check, QStyle::SP_ComputerIcon);
     b.entry(view, QStringLiteral("Record_link_quality"), QStringLiteral("Record &link quality"),
             QStringLiteral("Записывать качество связи в осциллограмму"), Check);
+    QAction* mark = b.entry(view, QStringLiteral("Mark"), QStringLiteral("&Mark"),
+                            QStringLiteral("Отметить момент на осциллограмме"), Disabled);
+    mark->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
     b.separator(view, QStringLiteral("N1"));
     b.entry(view, QStringLiteral("ClearAlloscillogram"), QStringLiteral("Clear &oscillogram data"),
             QStringLiteral("Стереть все данные из осциллограммы"));

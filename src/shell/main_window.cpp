@@ -388,6 +388,7 @@ void TForm1::bindMenu() {
     onTriggered(QStringLiteral("Collect_oscillo"), [this] { Collect_oscilloClick(); });
     onTriggered(QStringLiteral("ClearAlloscillogram"), [this] { ClearAlloscillogramClick(); });
     onTriggered(QStringLiteral("About"), [this] { AboutClick(); });
+    onTriggered(QStringLiteral("Mark"), [this] { MarkClick(); });
     onTriggered(QStringLiteral("Scan_unknown_sensors"), [this] { Scan_unknown_sensorsClick(); });
 }
 
@@ -542,6 +543,23 @@ void TForm1::Scan_unknown_sensorsClick() {
         return;
     }
     run([this] { m_engine->Scan(); });
+}
+
+void TForm1::MarkClick() {
+    // Talks to nobody: it reads the stream's clock, so it may run inside any wait.
+    const LinkEngine& e = *m_engine;
+    const int m = e.CurrentModule;
+    if (e.LinkState != ssStreaming || !m_menuState.isOn(MenuState::Collect_oscillo) ||
+        !e.quality().streaming())
+        return;
+    TFormOscillo* w = m_oscillo->window(m);
+    if (!w)
+        return;
+    const std::int64_t x = std::llabs(m_pump->nowMs() - e.StreamStart[m]) + e.TimeOffset[m];
+    const int number = w->recording().addEventMark(x);
+    m_log.add(ColouredLines::Navy, QStringLiteral("Mark %1 at %2 ms").arg(number).arg(x));
+    if (m_menuState.isOn(MenuState::Show_oscillogram))
+        w->requestReplot();
 }
 
 void TForm1::AboutClick() {
@@ -856,6 +874,9 @@ void TForm1::refreshStatus() {
     m_statusLine->setStatus(v);
     // From the end of a stream until the next frame, the gauges show old values.
     setValuesStale(v.hasFigures && !v.live);
+    if (QAction* mark = action(QStringLiteral("Mark")))
+        mark->setEnabled(v.activity == LinkActivity::Streaming &&
+                         m_menuState.isOn(MenuState::Collect_oscillo));
     recordLinkQuality();
 }
 

@@ -69,6 +69,8 @@ public:
     void CommunicationClick();
     void Reconnect1Click();
     void AboutClick();
+    // "&Mark" (Ctrl+M): a numbered mark at this moment of the running stream.
+    void MarkClick();
     // "Scan for unknown sensors": asks first while the port is open; started while a
     // stream (or another exchange) runs, it stops that and runs once it returned.
     void Scan_unknown_sensorsClick();

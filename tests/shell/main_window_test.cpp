@@ -1,4 +1,5 @@
 #include "oscillo/link_quality_series.h"
+#include "oscillo/osc_chart.h"
 #include "oscillo/osc_recording.h"
 #include "oscillo/oscillo_controller.h"
 #include "oscillo/oscillogram_window.h"
@@ -77,6 +78,7 @@ const Entry MenuTable[] = {
     {"Show_oscillogram", "&Display oscillogram", "Показать осциллограмму", Checkable},
     {"Record_link_quality", "Record &link quality", "Записывать качество связи в осциллограмму",
      Checkable},
+    {"Mark", "&Mark", "Отметить момент на осциллограмме", Disabled},
     {"N1", "", "", Separator},
     {"ClearAlloscillogram", "Clear &oscillogram data", "Стереть все данные из осциллограммы", 0},
     {"Show_debug", "Show debug info", "Показать окно с отладочной информацией", Checkable | Hidden},
@@ -319,6 +321,43 @@ TEST_F(MainForm, StatusLineFollowsTheLinkAndOldValuesAreDimmedUntilTheNextFrame)
     EXPECT_EQ(fps->points().size(), rejects->points().size());
     EXPECT_GE(fps->points().size(), 3u);
     EXPECT_LE(fps->points().size(), 6u);
+}
+
+TEST_F(MainForm, MarksAreNumberedLinesAtTheMomentOfTheStream) {
+    rig.storePort(QStringLiteral("5"));
+    launch();
+    OscRecording& rec = form.oscillo().window(2)->recording();
+    QAction* mark = form.action(QStringLiteral("Mark"));
+    EXPECT_EQ(mark->shortcut(), QKeySequence(QStringLiteral("Ctrl+M")));
+    form.MarkClick(); // no stream: nothing to mark
+    EXPECT_TRUE(rec.eventMarks().empty());
+
+    std::int64_t startedAt = 0;
+    bool enabledDuring = false;
+    rig.pump.after(1000, [&] {
+        form.refreshStatus();
+        enabledDuring = mark->isEnabled();
+        startedAt = form.engine().StreamStart[2];
+        mark->trigger();
+    });
+    rig.pump.after(2500, [&] { mark->trigger(); });
+    rig.pump.after(3000, [&] { form.action(QStringLiteral("Start"))->trigger(); });
+    const std::int64_t t0 = rig.pump.nowMs();
+    form.action(QStringLiteral("Start"))->trigger();
+    EXPECT_TRUE(enabledDuring);
+    form.refreshStatus();
+    EXPECT_FALSE(mark->isEnabled()) << "only while a stream runs";
+
+    ASSERT_EQ(rec.eventMarks().size(), 2u);
+    EXPECT_EQ(rec.eventMarks()[0], (OscRecording::EventMark{1, t0 + 1000 - startedAt}));
+    EXPECT_EQ(rec.eventMarks()[1], (OscRecording::EventMark{2, t0 + 2500 - startedAt}));
+    const OscChart* chart = form.oscillo().window(2)->Chart1;
+    ASSERT_EQ(chart->eventMarkLineCount(), 2u);
+    EXPECT_EQ(chart->eventMarkLabel(1), QStringLiteral("2"));
+    // A clear keeps the marks, like the end marks; numbering goes on.
+    form.action(QStringLiteral("ClearAlloscillogram"))->trigger();
+    EXPECT_EQ(rec.eventMarks().size(), 2u);
+    EXPECT_EQ(rec.addEventMark(5), 3);
 }
 
 TEST_F(MainForm, NothingConnected) {
