@@ -150,6 +150,10 @@ public:
     // during a stream restarts its time line and puts the mark back to 60000.
     std::int64_t NextScrollMark = 60000;
     std::uint8_t OverMaxSeen = 0;
+    // The last stream ended because the unit fell silent, did not answer its stop
+    // request or the port was lost (the state is back to ssIdle all the same); the
+    // active tests end their run on it.
+    bool StreamFailed = false;
 
     // The link's health while a unit streams (frames, bytes and rejections per second).
     const LinkQuality& quality() const { return m_quality; }

@@ -74,7 +74,8 @@ void LinkEngine::StartClick() {
 }
 
 void LinkEngine::StartDiag() {
-    if (LinkState == ssStreaming)
+    // A scan that was asked to stop is idle but still finishing: no stream inside it.
+    if (LinkState == ssStreaming || m_scan.running)
         return;
     if (CalcLength[CurrentModule] == 0) {
         prompts().warning(QStringLiteral("ECU request is empty. Exit."));
@@ -85,6 +86,7 @@ void LinkEngine::StartDiag() {
         log().add(QStringLiteral("Execute AnswerRespond"));
     LinkState = ssStreaming;
     bool ok = false;
+    StreamFailed = false;
     try {
         ok = WaitForAnswerRespond();
     } catch (...) {
@@ -267,7 +269,8 @@ bool LinkEngine::WaitForAnswerRespond() {
     } while (LinkState == ssStreaming);
 
     m_quality.streamEnded(pump().nowMs());
-    CUStopRequest();
+    const bool stopAnswered = CUStopRequest();
+    StreamFailed = !result || !stopAnswered || m_portLost;
     if (menu().isOn(MenuState::Collect_oscillo)) {
         OscTime = std::llabs(pump().nowMs() - StreamStart[m]) + TimeOffset[m];
         timed = true;
