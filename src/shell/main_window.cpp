@@ -19,6 +19,7 @@
 #include "shell/main_port.h"
 #include "shell/qt_prompts.h"
 #include "shell/raised_label.h"
+#include "shell/screen_fit.h"
 #include "shell/serial_main_port.h"
 #include "shell/settings_store.h"
 #include "shell/status_line.h"
@@ -41,6 +42,7 @@
 #include <QProgressBar>
 #include <QScreen>
 #include <QStatusBar>
+#include <QScrollArea>
 #include <QTimer>
 
 #include <cstdlib>
@@ -48,6 +50,7 @@
 namespace {
 
 constexpr int NotActiveHeight = 30; // the client area with the label alone
+constexpr int PanelWidth = 415;     // the registers box's right edge
 
 // What to do about a closed port, after "Port not open.".
 const QString PortAdvice = QStringLiteral("Choose Settings \u2192 Set com-port, then Reconnect.");
@@ -123,6 +126,15 @@ protected:
     }
 };
 
+// Holds the client area; asks for no room of its own, so that the window keeps the
+// heights start-up gives it (30 pixels for the label alone).
+class ClientScroller : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+    QSize minimumSizeHint() const override { return {0, 0}; }
+    QSize sizeHint() const override { return widget() ? widget()->sizeHint() : QSize(); }
+};
+
 } // namespace
 
 TForm1::TForm1(Services services, QWidget* parent)
@@ -153,10 +165,18 @@ TForm1::TForm1(Services services, QWidget* parent)
         m_prompts = m_ownPrompts.get();
     }
 
-    auto* client = new ClientArea(this);
+    // The client area scrolls only when the screen is too small for the panel.
+    auto* scroller = new ClientScroller(this);
+    scroller->setObjectName(QStringLiteral("ClientScroller"));
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setWidgetResizable(true);
+    scroller->setAutoFillBackground(false);
+    scroller->viewport()->setAutoFillBackground(false);
+    auto* client = new ClientArea(scroller);
     client->setObjectName(QStringLiteral("ClientArea"));
     m_client = client;
-    setCentralWidget(m_client);
+    scroller->setWidget(m_client);
+    setCentralWidget(scroller);
 
     cxLabel_NotActiveMod =
         new RaisedLabel(QStringLiteral("This module is not active. Check connection."), m_client);
@@ -224,6 +244,7 @@ TForm1::TForm1(Services services, QWidget* parent)
     bindMenu();
 
     m_about = new TAboutForm(this);
+    KeepOnScreen(m_about);
     m_about->hide();
 
     auto* bar = new QStatusBar(this);
@@ -257,6 +278,7 @@ TForm1::TForm1(Services services, QWidget* parent)
     });
 
     resize(MaxWidth, menuBar()->sizeHint().height() + NotActiveHeight + statusHeight());
+    KeepOnScreen(this);
     centre();
 }
 
@@ -712,10 +734,12 @@ void TForm1::createModuleWindows(int module) {
     if (TSelectSensorDlg* dialog = m_panel->SensorDialog(module)) {
         KeepDesigned(dialog, QPalette::Window, SkyBlueRgb, Designed::Surface);
         KeepDesigned(dialog, QPalette::Base, SkyBlueRgb, Designed::Surface);
+        KeepOnScreen(dialog);
     }
     if (TFormOscillo* w = m_oscillo->createModuleWindow(module)) {
         w->setAttribute(Qt::WA_QuitOnClose, false);
         KeepDesigned(w->OsciTools_Panel, QPalette::Window, SkyBlueRgb, Designed::Surface);
+        KeepOnScreen(w);
     }
 }
 
@@ -730,6 +754,7 @@ void TForm1::createCommonWindows() {
         m_cuError->setObjectName(QStringLiteral("CU_Error"));
         m_cuError->setAttribute(Qt::WA_QuitOnClose, false);
         KeepDesigned(m_cuError->Memo_Error(), QPalette::Base, SkyBlueRgb, Designed::Surface);
+        KeepOnScreen(m_cuError);
     }
 }
 
@@ -737,14 +762,17 @@ void TForm1::createDebugWindow() {
     if (m_debug)
         return;
     m_debug = new TDebug(m_log, this);
+    KeepOnScreen(m_debug);
     m_debug->setObjectName(QStringLiteral("Debug"));
     connect(m_debug, &TDebug::closed, this,
             [this] { m_menuState.set(MenuState::Show_debug, false); });
 }
 
 void TForm1::showDetect() {
-    if (!m_detect)
+    if (!m_detect) {
         m_detect = new TDetectForm([this] { m_engine->goIdle(); }, this);
+        KeepOnScreen(m_detect);
+    }
     createDebugWindow();
     m_detect->centre();
     m_detect->show();
@@ -1069,4 +1097,9 @@ void TForm1::closeEvent(QCloseEvent* event) {
 
 void TForm1::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
+    // What the panel needs, so that a window the screen keeps smaller scrolls it.
+    const int module = m_engine->CurrentModule;
+    const bool panel = m_panel->ModuleBox(module) && m_panel->ModuleBox(module)->isVisibleTo(this);
+    m_client->setMinimumSize(panel ? PanelWidth : 0,
+                             panel ? qMax(0, m_engine->ModuleState[module].ClientHeight) : 0);
 }
