@@ -451,9 +451,9 @@ void TForm1::run(const std::function<void()>& handler) {
         m_scanPending = false;
         QTimer::singleShot(0, this, [this] { close(); });
     } else if (m_scanPending) {
-        // The scan asked for meanwhile runs now that the handler below it returned.
+        // The scan asked for meanwhile starts now that the handler below it returned.
         m_scanPending = false;
-        run([this] { m_engine->Scan(); });
+        run([this] { m_engine->Scan_unknown_sensorsClick(); });
     } else if (m_reconnectPending) {
         m_reconnectPending = false;
         QTimer::singleShot(0, this, [this] { reconnectNow(); });
@@ -630,17 +630,15 @@ void TForm1::ActiveTests1Click() {
 void TForm1::Scan_unknown_sensorsClick() {
     if (m_engine->scanRunning() || m_scanPending)
         return; // the entry is disabled meanwhile
-    bool go = false;
-    if (!Guarded([this, &go] { go = m_engine->confirmScan(); }) || !go)
-        return;
     if (m_nesting > 0 || m_engine->LinkState == ssStreaming) {
         // A stream (or another exchange) runs below this handler: it ends first, and
-        // the scan starts once it has returned, never nested inside its wait.
+        // the question and the scan come once it has returned, never inside its wait
+        // (a dialog held open there would pass for a unit fallen silent).
         m_scanPending = true;
         StopDiag();
         return;
     }
-    run([this] { m_engine->Scan(); });
+    run([this] { m_engine->Scan_unknown_sensorsClick(); });
 }
 
 void TForm1::MarkClick() {
