@@ -41,6 +41,18 @@ void OscRecording::addEndMark(std::uint32_t rgb, std::int64_t x) {
     emit endMarkAdded(m_endMarks.back());
 }
 
+int OscRecording::addEventMark(std::int64_t x) {
+    addEventMark(EventMark{m_lastMarkNumber + 1, x});
+    return m_lastMarkNumber;
+}
+
+void OscRecording::addEventMark(const EventMark& mark) {
+    m_eventMarks.push_back(mark);
+    if (mark.number > m_lastMarkNumber)
+        m_lastMarkNumber = mark.number;
+    emit eventMarkAdded(m_eventMarks.back());
+}
+
 void OscRecording::setTimeRange(double min, double max) {
     if (!(max > min))
         return; // an empty or reversed range cannot be shown
@@ -84,6 +96,8 @@ void OscRecording::assign(OscDocument&& doc) {
     emit aboutToReset();
     m_series.clear();
     m_endMarks.clear();
+    m_eventMarks.clear(); // files keep none yet
+    m_lastMarkNumber = 0;
     m_streams = std::move(doc.streams);
     m_note = std::move(doc.note);
     for (auto& d : doc.series) {
