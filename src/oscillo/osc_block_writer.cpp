@@ -158,6 +158,15 @@ bool OscBlockWriter::writeNote(const OscNote& note) {
     return endBlock(b);
 }
 
+bool OscBlockWriter::writeEventMark(const OscRecording::EventMark& mark) {
+    if (m_failed)
+        return false;
+    const std::size_t b = beginBlock(BlockType::EventMark);
+    putI32(m_buf, mark.number);
+    putI64(m_buf, mark.x);
+    return endBlock(b);
+}
+
 bool OscBlockWriter::writeBlock(BlockType type, const QByteArray& payload) {
     if (m_failed)
         return false;
@@ -194,6 +203,8 @@ bool OscBlockWriter::writeRecording(const OscRecording& rec) {
     }
     for (const auto& m : rec.endMarks())
         writeEndMark(m);
+    for (const auto& m : rec.eventMarks())
+        writeEventMark(m);
     for (const auto& s : rec.streamStarts())
         writeStreamStart(s);
     if (rec.note())

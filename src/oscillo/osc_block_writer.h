@@ -35,6 +35,7 @@ public:
     bool writeEndMark(const OscRecording::EndMark& mark);
     bool writeStreamStart(const OscStreamStart& start);
     bool writeNote(const OscNote& note);
+    bool writeEventMark(const OscRecording::EventMark& mark);
     // Any block, for types this writer has no call for yet (readers skip unknown types).
     bool writeBlock(OscFormat::BlockType type, const QByteArray& payload);
     bool writeEnd();

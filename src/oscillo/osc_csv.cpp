@@ -79,6 +79,13 @@ QString writeCsv(const OscRecording& rec, QIODevice& out) {
         buf.push_back(',');
         appendQuoted(buf, s->title());
     }
+    // The user's marks, by number, in a last column (only when there are any).
+    std::vector<OscRecording::EventMark> marks = rec.eventMarks();
+    std::stable_sort(marks.begin(), marks.end(),
+                     [](const auto& a, const auto& b) { return a.x < b.x; });
+    std::size_t mark = 0;
+    if (!marks.empty())
+        buf.append(",Mark");
     buf.push_back('\n');
 
     std::vector<SortedPoints> series;
@@ -97,7 +104,9 @@ QString writeCsv(const OscRecording& rec, QIODevice& out) {
     std::vector<char> filled(series.size());
     for (;;) {
         std::int64_t t = std::numeric_limits<std::int64_t>::max();
-        bool any = false;
+        bool any = mark < marks.size();
+        if (any)
+            t = marks[mark].x;
         for (std::size_t i = 0; i < series.size(); ++i)
             if (next[i] < series[i].size()) {
                 t = std::min(t, series[i].at(next[i]).x);
@@ -131,6 +140,15 @@ QString writeCsv(const OscRecording& rec, QIODevice& out) {
             buf.push_back(',');
             if (filled[i])
                 appendNumber(buf, cells[i]);
+        }
+        if (!marks.empty()) {
+            buf.push_back(',');
+            for (bool first = true; mark < marks.size() && marks[mark].x == t; ++mark) {
+                if (!first)
+                    buf.push_back(' ');
+                appendNumber(buf, marks[mark].number);
+                first = false;
+            }
         }
         buf.push_back('\n');
         if (buf.size() >= FlushAt)

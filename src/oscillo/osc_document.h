@@ -39,6 +39,7 @@ struct OscDocument {
     OscAxes axes;
     std::vector<Series> series;
     std::vector<OscRecording::EndMark> marks;
+    std::vector<OscRecording::EventMark> eventMarks;
     std::vector<OscStreamStart> streams;
     std::optional<OscNote> note;
 };

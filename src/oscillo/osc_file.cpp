@@ -77,6 +77,8 @@ public:
             return streamStart(r);
         case BlockType::Note:
             return note(r);
+        case BlockType::EventMark:
+            return eventMark(r);
         case BlockType::End:
             m_endSeen = true;
             return {};
@@ -187,6 +189,20 @@ private:
             return QStringLiteral("it holds more than %1 marks").arg(MaxMarks);
         m.width = static_cast<int>(width);
         m_doc.marks.push_back(m);
+        return {};
+    }
+
+    QString eventMark(OscBytes::Reader& r) {
+        OscRecording::EventMark m;
+        m.number = r.i32();
+        m.x = r.i64();
+        if (!r.ok())
+            return QStringLiteral("an event mark is incomplete");
+        if (m.number < 1)
+            return QStringLiteral("an event mark is numbered %1").arg(m.number);
+        if (m_doc.eventMarks.size() >= MaxMarks)
+            return QStringLiteral("it holds more than %1 event marks").arg(MaxMarks);
+        m_doc.eventMarks.push_back(m);
         return {};
     }
 

@@ -36,6 +36,7 @@ enum class BlockType : std::uint32_t {
     EndMark = 5,     // a vertical mark on the time axis
     StreamStart = 6, // the wall-clock start of a stream
     Note = 7,        // the window's measurement or axis-click note
+    EventMark = 8,   // a numbered moment the user marked during a stream
     End = 15,        // the last block of a file that was closed (saved, not a journal)
 };
 

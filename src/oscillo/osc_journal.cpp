@@ -148,6 +148,7 @@ bool OscJournal::open() {
     m_writer->writeInfo(OscWallClock::from(now), m_module, false);
     m_points.clear();
     m_marks = 0;
+    m_eventMarks = 0;
     m_streams = 0;
     m_definitionsChanged = true;
     m_noteChanged = m_recording.note().has_value();
@@ -206,6 +207,9 @@ bool OscJournal::flush() {
     const auto& marks = m_recording.endMarks();
     for (; m_marks < marks.size(); ++m_marks)
         m_writer->writeEndMark(marks[m_marks]);
+    const auto& events = m_recording.eventMarks();
+    for (; m_eventMarks < events.size(); ++m_eventMarks)
+        m_writer->writeEventMark(events[m_eventMarks]);
     const auto& streams = m_recording.streamStarts();
     if (m_streams > streams.size())
         m_streams = 0; // forgotten by a clear of the time line; a later start comes again

@@ -97,6 +97,7 @@ private:
     // What the file holds already: points per series, marks, stream starts.
     std::vector<std::size_t> m_points;
     std::size_t m_marks = 0;
+    std::size_t m_eventMarks = 0;
     std::size_t m_streams = 0;
     // Points a save took: a fresh journal starts after them.
     std::vector<std::size_t> m_saved;

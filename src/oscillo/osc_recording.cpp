@@ -96,7 +96,7 @@ void OscRecording::assign(OscDocument&& doc) {
     emit aboutToReset();
     m_series.clear();
     m_endMarks.clear();
-    m_eventMarks.clear(); // files keep none yet
+    m_eventMarks.clear();
     m_lastMarkNumber = 0;
     m_streams = std::move(doc.streams);
     m_note = std::move(doc.note);
@@ -113,6 +113,9 @@ void OscRecording::assign(OscDocument&& doc) {
         m_endMarks.push_back(m);
         emit endMarkAdded(m_endMarks.back());
     }
+    for (const EventMark& m : doc.eventMarks)
+        addEventMark(m);
+    doc.eventMarks.clear();
     if (doc.axes.timeMax > doc.axes.timeMin) {
         m_timeMin = doc.axes.timeMin;
         m_timeMax = doc.axes.timeMax;

@@ -277,6 +277,8 @@ QString writeText(const OscRecording& rec, QIODevice& out, const OscSaveInfo& in
     }
     for (const auto& m : rec.endMarks())
         t.raw("mark").sp().num(m.x).sp().colour(m.rgb).sp().num(std::int64_t(m.width)).line();
+    for (const auto& m : rec.eventMarks())
+        t.raw("event").sp().num(std::int64_t(m.number)).sp().num(m.x).line();
     if (const auto& n = rec.note()) {
         t.raw("note").sp().raw(n->kind == OscNote::Kind::Measurement ? "measurement" : "axis");
         t.sp().num(std::int64_t(n->left)).sp().num(std::int64_t(n->top));
@@ -453,6 +455,17 @@ OscFileResult readText(QIODevice& in, OscDocument& doc, const QString& name,
                 break;
             }
             doc.marks.push_back(m);
+        } else if (key == "event" && f.size() >= 3) {
+            OscRecording::EventMark m;
+            if (!parse(f[1], m.number) || !parse(f[2], m.x) || m.number < 1) {
+                bad(QStringLiteral("the event mark is not readable"));
+                break;
+            }
+            if (doc.eventMarks.size() >= MaxMarks) {
+                bad(QStringLiteral("too many event marks"));
+                break;
+            }
+            doc.eventMarks.push_back(m);
         } else if (key == "note" && f.size() >= 9) {
             OscNote n;
             bool ok = f[1] == "measurement" || f[1] == "axis";
@@ -468,7 +481,7 @@ OscFileResult readText(QIODevice& in, OscDocument& doc, const QString& name,
             n.text = QString::fromStdString(f[8]);
             doc.note = n;
         } else if (key == "info" || key == "axes" || key == "stream" || key == "series" ||
-                   key == "points" || key == "mark" || key == "note") {
+                   key == "points" || key == "mark" || key == "note" || key == "event") {
             bad(QStringLiteral("\"%1\" lacks fields").arg(QString::fromStdString(key)));
             break;
         } else {

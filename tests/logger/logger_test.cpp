@@ -162,15 +162,16 @@ TEST_F(LoggerRun, RecordsTenSecondsIntoAFileTheProgramLoadsAndACsv) {
     ASSERT_TRUE(loaded) << loaded.error.toStdString();
     EXPECT_EQ(doc.module, 2);
     ASSERT_FALSE(doc.series.empty());
-    std::size_t points = 0;
+    std::size_t busiest = 0;
     std::int64_t lastX = 0;
     for (const auto& s : doc.series) {
-        points += s.points.size();
+        busiest = std::max(busiest, s.points.size());
         if (!s.points.empty())
             lastX = std::max(lastX, s.points.last().x);
     }
-    // Twenty frames a second for ten seconds, each series a point per frame.
-    EXPECT_GT(points, doc.series.size() * 150);
+    // Twenty frames a second for ten seconds, a value series a point per frame (lamps and
+    // the link's own lines get points only when they change or once a second).
+    EXPECT_GT(busiest, 150u);
     EXPECT_NEAR(double(lastX), 10000.0, 1500.0);
     ASSERT_EQ(doc.eventMarks.size(), 1u);
     EXPECT_EQ(doc.eventMarks[0].number, 1);

@@ -38,16 +38,19 @@ TEST(CsvExport, RowsPerTimeStampWithWallClockAndEmptyCells) {
                                                 Qt::ISODateWithMs));
     rec.addStreamStart(60000, QDateTime::fromString(QStringLiteral("2024-12-09T18:00:00.000+01:00"),
                                                     Qt::ISODateWithMs));
+    rec.addEventMark(7);                   // between two time stamps: a row of its own
+    rec.addEventMark(20);                  // on a time stamp
     std::setlocale(LC_ALL, "ru_RU.UTF-8"); // the decimal separator stays a point
     const QStringList rows = csvOf(rec);
     std::setlocale(LC_ALL, "C");
     const QStringList expected = {
-        QStringLiteral("Time (ms),Wall clock,Engine speed,\"Idle, \"\"closed\"\"\""),
-        QStringLiteral("0,2024-12-09T14:05:33.120+01:00,800,0"),
-        QStringLiteral("5,2024-12-09T14:05:33.125+01:00,,1"),
-        QStringLiteral("10,2024-12-09T14:05:33.130+01:00,,1"),
-        QStringLiteral("20,2024-12-09T14:05:33.140+01:00,812.5,"),
-        QStringLiteral("61000,2024-12-09T18:00:01.000+01:00,900,"),
+        QStringLiteral("Time (ms),Wall clock,Engine speed,\"Idle, \"\"closed\"\"\",Mark"),
+        QStringLiteral("0,2024-12-09T14:05:33.120+01:00,800,0,"),
+        QStringLiteral("5,2024-12-09T14:05:33.125+01:00,,1,"),
+        QStringLiteral("7,2024-12-09T14:05:33.127+01:00,,,1"),
+        QStringLiteral("10,2024-12-09T14:05:33.130+01:00,,1,"),
+        QStringLiteral("20,2024-12-09T14:05:33.140+01:00,812.5,,2"),
+        QStringLiteral("61000,2024-12-09T18:00:01.000+01:00,900,,"),
         QString(),
     };
     EXPECT_EQ(rows.join('\n').toStdString(), expected.join('\n').toStdString());

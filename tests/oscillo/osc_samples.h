@@ -37,6 +37,8 @@ inline void FillSample(OscRecording& rec, int speedPoints = 5000) {
     b->setLineWidth(3);
     rec.addEndMark(0xFF0000, 61234);
     rec.addEndMark(0x008000, 185000);
+    rec.addEventMark(3000);
+    rec.addEventMark(OscRecording::EventMark{7, -5});
     rec.setTimeRange(60000.5, 120000.25);
     rec.setLeftMax(280);
     rec.setCustomMax(11);
@@ -78,6 +80,7 @@ inline void ExpectSameRecording(const OscRecording& a, const OscRecording& b) {
         EXPECT_EQ(s.points().runCount(), t.points().runCount()) << i;
     }
     EXPECT_EQ(a.endMarks(), b.endMarks());
+    EXPECT_EQ(a.eventMarks(), b.eventMarks());
     EXPECT_EQ(a.timeMin(), b.timeMin());
     EXPECT_EQ(a.timeMax(), b.timeMax());
     EXPECT_EQ(a.leftMax(), b.leftMax());
