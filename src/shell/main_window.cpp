@@ -57,7 +57,6 @@ constexpr int PanelWidth = 415;     // the registers box's right edge
 // What to do about a closed port, after "Port not open.".
 const QString PortAdvice = QStringLiteral("Choose Settings \u2192 Set com-port, then Reconnect.");
 
-
 // The engine's view of the main window's port, keeping what opening it threw:
 // start-up may meet a second error on the closed port afterwards ("Port not
 // open"), and the first one is the one the user can act on.
@@ -217,6 +216,7 @@ TForm1::TForm1(Services services, QWidget* parent)
     m_engine->setFaults(m_faults.get());
     m_oscillo = std::make_unique<OscilloController>(*m_engine, m_menuState);
     m_oscillo->setJournalDir(m_services.journalDir);
+    m_oscillo->setFileDialogs(m_services.fileDialogs);
     m_engine->setOscillo(m_oscillo.get());
     m_panel->setSeriesRule(&m_oscillo->seriesRule());
 

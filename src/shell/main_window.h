@@ -23,6 +23,7 @@ class EngineConverters;
 class EnginePanelLink;
 class FaultCodeReader;
 class IndicatorPanel;
+class OscFileDialogs;
 class OscilloController;
 class QLabel;
 class PortWatch;
@@ -32,11 +33,12 @@ struct LinkStatusView;
 
 // What tests replace; null members get the real thing.
 struct MainServices {
-    EventPump* pump = nullptr;  // the Qt event loop and the steady clock
-    MainPort* port = nullptr;   // the serial port component
-    Prompts* prompts = nullptr; // message boxes
-    QString configDir;          // settings files; empty: the configuration directory
-    QString journalDir;         // oscillogram crash journals; empty: the state directory
+    EventPump* pump = nullptr;             // the Qt event loop and the steady clock
+    MainPort* port = nullptr;              // the serial port component
+    Prompts* prompts = nullptr;            // message boxes
+    QString configDir;                     // settings files; empty: the configuration directory
+    QString journalDir;                    // oscillogram crash journals; empty: the state directory
+    OscFileDialogs* fileDialogs = nullptr; // oscillogram file dialogs; null: the toolkit's
     // Shows the port selection; null: the "Select Com port" dialog.
     std::function<void()> choosePort;
     ActiveTimers* activeTimers = nullptr; // the active tests' tick; null: Qt timers

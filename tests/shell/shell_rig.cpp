@@ -26,6 +26,8 @@ TForm1& ShellRig::form() {
         s.port = &port;
         s.prompts = &prompts;
         s.configDir = dir.path();
+        s.journalDir = dir.path() + QStringLiteral("/journal");
+        s.fileDialogs = &fileDialogs;
         s.activeTimers = &timers;
         s.choosePort = [this] {
             events << QStringLiteral("port dialog");

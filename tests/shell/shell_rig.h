@@ -1,5 +1,6 @@
 #pragma once
 
+#include "oscillo/osc_file_dialogs.h"
 #include "shell/error_report.h"
 #include "shell/main_port.h"
 #include "shell/main_window.h"
@@ -45,6 +46,20 @@ private:
     int m_number = 0;
 };
 
+// File dialogs that are cancelled, counted.
+struct CancelledFileDialogs : OscFileDialogs {
+    int saves = 0;
+    int opens = 0;
+    QString saveFile(QWidget*, const QStringList&, QString*) override {
+        ++saves;
+        return {};
+    }
+    QString openFile(QWidget*, const QString&, const QString&) override {
+        ++opens;
+        return {};
+    }
+};
+
 // The real main window on the virtual clock with a scripted unit behind a fake
 // port, settings in a temporary directory (also the current directory, where the
 // report file goes) and the error reports captured.
@@ -69,6 +84,7 @@ public:
     FakeUnit unit{pump, link};
     FakeMainPort port{link};
     FakePrompts prompts;
+    CancelledFileDialogs fileDialogs;
     QStringList reports; // error reports as shown
     QStringList events;  // order of what the main window did
     int closedSignals = 0;
