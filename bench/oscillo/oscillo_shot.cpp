@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
         drive.advance(t);
         for (int r : rows) {
             TMopaProtocol& reg = RegisterTable[r];
-            if (reg.Kind == 1) {
+            if (reg.Kind == RegisterKind::Lamp) {
                 const float level = 3.0f * float(r - range.first);
                 const bool on = drive.lamp(r);
                 if (on != (reg.Value == 1.0f)) {

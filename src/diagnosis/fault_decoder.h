@@ -1,6 +1,7 @@
 #pragma once
 
 #include "protocol/bytes.h"
+#include "protocol/faults.h"
 
 #include <QString>
 
@@ -32,7 +33,7 @@ struct FaultFrame {
 // followed by another byte is passed over. Only the N data bytes of the frame are
 // decoded, never a byte beyond them; an entry starting with 0xFF, or one that does
 // not fit into the frame any more, ends the decoding.
-FaultFrame decodeFaultReply(int unit, int mode, const ByteString& rx);
+FaultFrame decodeFaultReply(int unit, FaultMode mode, const ByteString& rx);
 
 // The report line of one fault pair of the engine unit.
 QString faultLineText(std::uint8_t code, std::uint8_t starts, const QString& text);

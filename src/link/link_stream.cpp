@@ -14,7 +14,6 @@ namespace {
 constexpr int StreamPoll = 20; // ms between looks for a frame
 constexpr std::int64_t StreamSilence =
     250 * 20; // no complete frame for this long: the unit is gone
-constexpr std::int64_t ScrollStep = 60000;
 
 ByteString oneByte(unsigned char b) {
     return ByteString(1, char(b));
@@ -56,7 +55,7 @@ void LinkEngine::Set_Packets() {
 
 void LinkEngine::StartClick() {
     ActivePacket.clear();
-    if (menu().startCaption() != QStringLiteral("&Start")) {
+    if (menu().startEntry() != MenuState::StartEntry::Start) {
         StopDiag();
         return;
     }
@@ -73,7 +72,7 @@ void LinkEngine::StartDiag() {
         prompts().warning(QStringLiteral("ECU request is empty. Exit."));
         return;
     }
-    menu().setStartCaption(QStringLiteral("&Stop"));
+    menu().setStartEntry(MenuState::StartEntry::Stop);
     if (collecting())
         log().add(QStringLiteral("Execute AnswerRespond"));
     LinkState = ssStreaming;
@@ -81,12 +80,12 @@ void LinkEngine::StartDiag() {
     try {
         ok = WaitForAnswerRespond();
     } catch (...) {
-        menu().setStartCaption(QStringLiteral("&Start"));
+        menu().setStartEntry(MenuState::StartEntry::Start);
         throw;
     }
     if (!ok)
         prompts().warning(QStringLiteral("ECU closed communication unexpectedly."));
-    menu().setStartCaption(QStringLiteral("&Start"));
+    menu().setStartEntry(MenuState::StartEntry::Start);
 }
 
 void LinkEngine::StopDiag() {
@@ -95,7 +94,7 @@ void LinkEngine::StopDiag() {
     if (LinkState != ssStreaming)
         return;
     LinkState = ssStopping;
-    menu().setStartCaption(QStringLiteral("&Start"));
+    menu().setStartEntry(MenuState::StartEntry::Start);
     pump().wake();
 }
 
@@ -110,9 +109,7 @@ bool LinkEngine::WaitForAnswerRespond() {
     const int frameSize = dataLength + 2;
     const std::vector<int> rows = FrameRows(m);
 
-    RxData.clear();
-    RxFlag = 0;
-    RxArmed = 0; // replies are not watched during the stream
+    armExchange(m_expected, ReplyWatch::Off); // replies are not watched during the stream
     try {
         send(ActivePacket.Request + ModulePackets[m].Request);
     } catch (...) {
@@ -129,8 +126,8 @@ bool LinkEngine::WaitForAnswerRespond() {
     }
     fixedPause(270);
     if (collecting())
-        log().add(QStringLiteral("Buff after packet put: ") + BytesToHex(RxData));
-    RxData.clear();
+        log().add(QStringLiteral("Buff after packet put: ") + BytesToHex(m_rxData));
+    m_rxData.clear();
     try {
         send(oneByte(proto::EndReq));
     } catch (...) {
@@ -156,9 +153,9 @@ bool LinkEngine::WaitForAnswerRespond() {
     do {
         pump().processPending();
         if (collecting())
-            view().setBufferStatus(int(RxData.size()));
-        const qsizetype start = RxData.indexOf(char(proto::FrameStart));
-        PosR = int(start) + 1;
+            view().setBufferStatus(int(m_rxData.size()));
+        const qsizetype start = m_rxData.indexOf(char(proto::FrameStart));
+        m_posR = int(start) + 1;
         if (start < 0) {
             look();
             if (silent()) {
@@ -166,16 +163,16 @@ bool LinkEngine::WaitForAnswerRespond() {
                 result = false;
                 if (collecting())
                     log().add(QStringLiteral("Buff is empty. Buff: ") +
-                              FormatCount(double(RxData.size())));
+                              FormatCount(double(m_rxData.size())));
             }
             continue;
         }
         if (collecting()) {
-            const int lengthByte = start + 1 < RxData.size() ? byteAt(RxData, start + 1) : 0;
+            const int lengthByte = start + 1 < m_rxData.size() ? byteAt(m_rxData, start + 1) : 0;
             log().add(QStringLiteral("Get Packet Length... -> ") + FormatCount(lengthByte));
-            log().add(QStringLiteral("Buff: ") + BytesToHex(RxData));
+            log().add(QStringLiteral("Buff: ") + BytesToHex(m_rxData));
         }
-        if (RxData.size() < start + frameSize) {
+        if (m_rxData.size() < start + frameSize) {
             pump().processPending();
             look();
             if (silent()) {
@@ -183,7 +180,7 @@ bool LinkEngine::WaitForAnswerRespond() {
                 result = false;
                 if (collecting())
                     log().add(QStringLiteral("Buff too small. Buff: ") +
-                              FormatCount(double(RxData.size())));
+                              FormatCount(double(m_rxData.size())));
             }
             continue;
         }
@@ -193,8 +190,8 @@ bool LinkEngine::WaitForAnswerRespond() {
         lastProgress = pump().nowMs();
         const std::int64_t frameEnd = rxBase() + start + frameSize;
         const std::int64_t arrived = rxArrivalMs(start + frameSize - 1);
-        const ByteString frame = RxData.mid(start, frameSize);
-        const ByteString extracted = RxData.left(start + frameSize);
+        const ByteString frame = m_rxData.mid(start, frameSize);
+        const ByteString extracted = m_rxData.left(start + frameSize);
         if (menu().isOn(MenuState::Collect_oscillo)) {
             OscTime = std::llabs(arrived - StreamStart[m]) + TimeOffset[m];
             if (NextScrollMark < OscTime) {
@@ -203,9 +200,10 @@ bool LinkEngine::WaitForAnswerRespond() {
             }
         }
         int pos = int(start) + 1 + 2;
-        PosR = pos;
+        m_posR = pos;
         if (collecting())
-            log().add(ColouredLines::Purple, QStringLiteral("Buff before: ") + BytesToHex(RxData));
+            log().add(ColouredLines::Purple,
+                      QStringLiteral("Buff before: ") + BytesToHex(m_rxData));
         convertFrame(m, frame, rows, pos);
         if (menu().isOn(MenuState::Show_oscillogram))
             oscillo().repaint(m);
@@ -218,7 +216,7 @@ bool LinkEngine::WaitForAnswerRespond() {
         }
         dropRxThrough(frameEnd);
         if (collecting())
-            log().add(QStringLiteral("Buff left: ") + FormatCount(double(RxData.size())));
+            log().add(QStringLiteral("Buff left: ") + FormatCount(double(m_rxData.size())));
     } while (LinkState == ssStreaming);
 
     CUStopRequest();
@@ -229,7 +227,7 @@ bool LinkEngine::WaitForAnswerRespond() {
     pump().processPending();
     if (collecting())
         log().add(QStringLiteral("Thread terminated."));
-    RxData.clear();
+    m_rxData.clear();
     LinkState = ssIdle;
     return result;
 }
@@ -266,7 +264,7 @@ void LinkEngine::convertFrame(int module, const ByteString& frame, const std::ve
             log().add(QStringLiteral("-- Received ->") + FormatCount(RegisterTable[shown].Raw));
         }
         ++pos;
-        PosR = pos;
+        m_posR = pos;
         pump().processPending();
     }
 }

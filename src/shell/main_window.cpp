@@ -4,6 +4,7 @@
 #include "diagnosis/report_file.h"
 #include "diagnosis/report_window.h"
 #include "link/qt_event_pump.h"
+#include "link/serial_link_port.h"
 #include "oscillo/oscillo_controller.h"
 #include "oscillo/oscillogram_window.h"
 #include "serial/port_dialog.h"
@@ -12,10 +13,8 @@
 #include "shell/debug_window.h"
 #include "shell/detection_window.h"
 #include "shell/error_report.h"
-#include "shell/main_port.h"
 #include "shell/qt_prompts.h"
 #include "shell/raised_label.h"
-#include "shell/serial_main_port.h"
 #include "shell/settings_store.h"
 #include "values/engine_converters.h"
 #include "values/engine_panel_link.h"
@@ -42,34 +41,6 @@ const QString ActiveComing = QStringLiteral("Coming in a later version: the acti
 const QString ScanComing = QStringLiteral("Coming in a later version: the register scan.");
 const QString AutosaveComing =
     QStringLiteral("Coming in a later version: saving oscillograms after each run.");
-
-// The engine's view of the main window's port, keeping what opening it threw:
-// start-up may meet a second error on the closed port afterwards ("Port not
-// open"), and the first one is the one the user can act on.
-class OpenErrorKeeper : public LinkPort {
-public:
-    explicit OpenErrorKeeper(MainPort*& port) : m_port(port) {}
-    std::exception_ptr openError;
-
-    bool isActive() const override { return m_port->isActive(); }
-    void setActive(bool on) override {
-        try {
-            m_port->setActive(on);
-        } catch (...) {
-            if (on)
-                openError = std::current_exception();
-            throw;
-        }
-    }
-    void writeBytes(const ByteString& bytes) override { m_port->writeBytes(bytes); }
-    ByteString readString() override { return m_port->readString(); }
-    std::int64_t arrivalMs() const override { return m_port->arrivalMs(); }
-    void setLineEnd(const ByteString& bytes) override { m_port->setLineEnd(bytes); }
-    ByteString lineEnd() const override { return m_port->lineEnd(); }
-
-private:
-    MainPort*& m_port;
-};
 
 // The client area: keeps the "not active" label over all of it.
 class ClientArea : public QWidget {
@@ -107,7 +78,7 @@ TForm1::TForm1(Services services, QWidget* parent)
     }
     m_port = m_services.port;
     if (!m_port) {
-        m_ownPort = std::make_unique<SerialMainPort>();
+        m_ownPort = std::make_unique<SerialLinkPort>();
         m_port = m_ownPort.get();
     }
     m_prompts = m_services.prompts;
@@ -147,14 +118,12 @@ TForm1::TForm1(Services services, QWidget* parent)
 
     LinkEngine::Seams seams;
     seams.pump = m_pump;
-    m_enginePort = std::make_unique<OpenErrorKeeper>(m_port);
-    seams.port = m_enginePort.get();
+    seams.port = m_port;
     seams.prompts = m_prompts;
     seams.log = &m_log;
     seams.menu = &m_menuState;
     seams.view = this;
     m_engine = std::make_unique<LinkEngine>(seams);
-    m_port->bind(*m_engine);
 
     m_panelLink = std::make_unique<EnginePanelLink>(*m_engine);
     m_panel = std::make_unique<IndicatorPanel>(*m_panelLink, m_client);
@@ -202,7 +171,7 @@ void TForm1::fitToModule() {
 
 TForm1::~TForm1() {
     // The port's thread must not hand bytes to an engine that is going.
-    m_port->unbind();
+    m_port->bind({}, {});
     try {
         if (m_port->isActive())
             m_port->setActive(false);
@@ -317,8 +286,8 @@ void TForm1::FormCreate() {
     });
 }
 
-void TForm1::FormKeyDown(int key) {
-    if (key != 27)
+void TForm1::FormKeyDown(KeyCode key) {
+    if (key != KeyCode::Escape)
         return;
     if (m_engine->LinkState == ssScanning) {
         m_engine->LinkState = ssIdle;
@@ -460,14 +429,10 @@ void TForm1::setPort(int number) {
 // ---- engine
 
 void TForm1::Initial() {
-    auto* keeper = static_cast<OpenErrorKeeper*>(m_enginePort.get());
-    keeper->openError = nullptr;
     try {
         m_engine->Initial();
     } catch (...) {
         fitToModule();
-        if (keeper->openError)
-            std::rethrow_exception(keeper->openError);
         throw;
     }
     fitToModule();
@@ -564,7 +529,7 @@ void TForm1::setBufferStatus(int bytes) {
 void TForm1::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) {
         event->accept();
-        Guarded([this] { FormKeyDown(27); });
+        Guarded([this] { FormKeyDown(KeyCode::Escape); });
         return;
     }
     QMainWindow::keyPressEvent(event);

@@ -9,7 +9,6 @@
 #include "shell/debug_window.h"
 #include "shell/detection_window.h"
 #include "shell/main_menu.h"
-#include "shell/main_port.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -24,10 +23,15 @@ class IndicatorPanel;
 class OscilloController;
 class QLabel;
 
+// The key codes the main window's key handler acts on.
+enum class KeyCode : int {
+    Escape = 27,
+};
+
 // What tests replace; null members get the real thing.
 struct MainServices {
     EventPump* pump = nullptr;  // the Qt event loop and the steady clock
-    MainPort* port = nullptr;   // the serial port component
+    LinkPort* port = nullptr;   // the serial port component
     Prompts* prompts = nullptr; // message boxes
     QString configDir;          // settings files; empty: the configuration directory
     // Shows the port selection; null: the "Select Com port" dialog.
@@ -47,7 +51,7 @@ public:
 
     // ---- handlers
     void FormCreate();
-    void FormKeyDown(int key);
+    void FormKeyDown(KeyCode key);
     // The work of closing; throws what it met (the close handler reports it).
     void FormClose();
     void StartClick();
@@ -74,7 +78,7 @@ public:
     bool WaitForMngRespond(int command, bool showMessage) {
         return m_engine->WaitForMngRespond(command, showMessage);
     }
-    std::uint8_t WaitForParamRespond(int row) { return m_engine->WaitForParamRespond(row); }
+    ParamReply WaitForParamRespond(int row) { return m_engine->WaitForParamRespond(row); }
     bool CUStopRequest() { return m_engine->CUStopRequest(); }
     void Initial();
     bool Set_Module(int module);
@@ -92,7 +96,7 @@ public:
     ColouredLines& report() { return m_report; }
     const MainMenu& mainMenu() const { return m_menu; }
     QAction* action(const QString& name) const { return m_menu.action(name); }
-    MainPort& DurIveRada() const { return *m_port; }
+    LinkPort& DurIveRada() const { return *m_port; }
     int Port() const;
     void setPort(int number);
     IndicatorPanel& indicatorPanel() const { return *m_panel; }
@@ -147,11 +151,10 @@ private:
 
     Services m_services;
     std::unique_ptr<EventPump> m_ownPump;
-    std::unique_ptr<MainPort> m_ownPort;
+    std::unique_ptr<LinkPort> m_ownPort;
     std::unique_ptr<Prompts> m_ownPrompts;
     EventPump* m_pump = nullptr;
-    MainPort* m_port = nullptr;
-    std::unique_ptr<LinkPort> m_enginePort; // m_port, as the engine sees it
+    LinkPort* m_port = nullptr;
     Prompts* m_prompts = nullptr;
 
     DebugLog m_log;

@@ -89,7 +89,7 @@ TEST_F(Stream, StartStreamsConvertsAndStopsOnTheStopClick) {
                                                 << "&Start");
     EXPECT_EQ(rig.menu.startCaption(), "&Start");
     EXPECT_EQ(rig.engine.LinkState, ssIdle);
-    EXPECT_TRUE(rig.engine.RxData.isEmpty());
+    EXPECT_TRUE(rig.engine.RxData().isEmpty());
     EXPECT_TRUE(rig.prompts.warnings.isEmpty());
     EXPECT_EQ(rig.journal.mid(rig.journal.size() - 2),
               (QStringList{QStringLiteral("end mark 2 #ff0000 at %1").arg(end),
@@ -171,7 +171,7 @@ TEST_F(Stream, OverMaxFrameIsLoggedWithoutDebugCollection) {
     selectEcu({13});
     streamScript({{10, "FF0142"}, {60, "FF0143"}});
     rig.converters.onCall = [this](int) {
-        if (rig.engine.RxData.contains(hex("FF0142")))
+        if (rig.engine.RxData().contains(hex("FF0142")))
             rig.engine.OverMaxSeen = 1; // what a converter does for a value out of limits
     };
     stopAt(270 + 100);
@@ -389,7 +389,7 @@ TEST_F(Stream, UnitThatNeverStopsIsBoundedInMemory) {
     EXPECT_TRUE(rig.unit.streaming());
     rig.pump.runUntil(rig.pump.nowMs() + 10 * 60 * 1000);
     EXPECT_GT(rig.unit.framesSent(), 100000);
-    EXPECT_LE(rig.engine.RxData.size(), LinkEngine::RxLimit);
+    EXPECT_LE(rig.engine.RxData().size(), LinkEngine::RxLimit);
 }
 
 TEST_F(Stream, ActiveTestBytesGoInFrontOfTheRequest) {

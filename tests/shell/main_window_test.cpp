@@ -168,7 +168,7 @@ TEST_F(MainForm, MenuMarksFollowTheMenuStateBothWays) {
     EXPECT_FALSE(form.debugLog().collecting());
     EXPECT_FALSE(form.action(QStringLiteral("Collect_debug"))->isChecked());
 
-    form.menuState().setStartCaption(QStringLiteral("&Stop"));
+    form.menuState().setStartEntry(MenuState::StartEntry::Stop);
     EXPECT_EQ(form.action(QStringLiteral("Start"))->text(), QStringLiteral("&Stop"));
     form.menuState().set(MenuState::StartEnabled, false);
     EXPECT_FALSE(form.action(QStringLiteral("Start"))->isEnabled());

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "shell/error_report.h"
-#include "shell/main_port.h"
 #include "shell/main_window.h"
 #include "support/fake_link_port.h"
 #include "support/fake_prompts.h"
@@ -15,34 +14,6 @@
 #include <QTemporaryDir>
 
 #include <memory>
-
-// The fake port as the main window's port: a number and the engine routing.
-class FakeMainPort : public MainPort {
-public:
-    explicit FakeMainPort(FakeLinkPort& port) : m_port(port) {}
-
-    int Port() const override { return m_number; }
-    void setPort(int number) override { m_number = number; }
-    void bind(LinkEngine& engine) override {
-        m_port.onDataAvailable = [&engine] { engine.DurIveRadaDataAvailable(); };
-        m_port.onLinkLost = [&engine] { engine.DurIveRadaLinkLost(); };
-    }
-    void unbind() override {
-        m_port.onDataAvailable = nullptr;
-        m_port.onLinkLost = nullptr;
-    }
-    bool isActive() const override { return m_port.isActive(); }
-    void setActive(bool on) override { m_port.setActive(on); }
-    void writeBytes(const ByteString& bytes) override { m_port.writeBytes(bytes); }
-    ByteString readString() override { return m_port.readString(); }
-    std::int64_t arrivalMs() const override { return m_port.arrivalMs(); }
-    void setLineEnd(const ByteString& bytes) override { m_port.setLineEnd(bytes); }
-    ByteString lineEnd() const override { return m_port.lineEnd(); }
-
-private:
-    FakeLinkPort& m_port;
-    int m_number = 0;
-};
 
 // The real main window on the virtual clock with a scripted unit behind a fake
 // port, settings in a temporary directory (also the current directory, where the
@@ -65,7 +36,6 @@ public:
     VirtualPump pump;
     FakeLinkPort link{pump};
     FakeUnit unit{pump, link};
-    FakeMainPort port{link};
     FakePrompts prompts;
     QStringList reports; // error reports as shown
     QStringList events;  // order of what the main window did
