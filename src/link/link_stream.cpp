@@ -139,6 +139,9 @@ bool LinkEngine::WaitForAnswerRespond() {
 
     StreamStart[m] = pump().nowMs();
     NextScrollMark = ScrollStep;
+    // OscTime is shared by both modules: only a time taken in this stream may
+    // become this module's offset.
+    bool timed = false;
     std::int64_t lastProgress = pump().nowMs();
     const auto silent = [&] {
         return m_portLost || pump().nowMs() - lastProgress >= StreamSilence;
@@ -194,6 +197,7 @@ bool LinkEngine::WaitForAnswerRespond() {
         const ByteString extracted = m_rxData.left(start + frameSize);
         if (menu().isOn(MenuState::Collect_oscillo)) {
             OscTime = std::llabs(arrived - StreamStart[m]) + TimeOffset[m];
+            timed = true;
             if (NextScrollMark < OscTime) {
                 NextScrollMark += ScrollStep;
                 oscillo().scrollTime(m, ScrollStep);
@@ -220,9 +224,12 @@ bool LinkEngine::WaitForAnswerRespond() {
     } while (LinkState == ssStreaming);
 
     CUStopRequest();
-    if (menu().isOn(MenuState::Collect_oscillo))
+    if (menu().isOn(MenuState::Collect_oscillo)) {
         OscTime = std::llabs(pump().nowMs() - StreamStart[m]) + TimeOffset[m];
-    TimeOffset[m] = OscTime; // the next stream of the module continues from here
+        timed = true;
+    }
+    if (timed)
+        TimeOffset[m] = OscTime; // the next stream of the module continues from here
     finalPass(m);
     pump().processPending();
     if (collecting())

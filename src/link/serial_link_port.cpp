@@ -6,6 +6,11 @@ SerialLinkPort::SerialLinkPort() {
     DurIveRada.setByteSize(8);
     DurIveRada.setParity(ptNone);
     DurIveRada.setStopBits(sbOne);
+    // No flow control at all, DTR and RTS held off: the opening raises both lines
+    // (Linux does), the component drops them again right after.
+    DurIveRada.FlowCtrl().setRxDtrControl(dtrDisable);
+    DurIveRada.FlowCtrl().setRxRtsControl(rtsDisable);
+    DurIveRada.setPort(1);
 }
 
 SerialLinkPort::~SerialLinkPort() {

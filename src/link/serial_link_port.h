@@ -4,7 +4,8 @@
 #include "serial/serial_port.h"
 
 // The serial port component DurIveRada as the engine's and the main window's
-// LinkPort: 9600 baud, 8N1, no flow control; the COM number is the component's.
+// LinkPort: 9600 baud, 8N1, no flow control, DTR and RTS off, COM1 until told
+// otherwise; the COM number is the component's.
 // The engine binds itself to it: received bytes reach its data handler, a pulled
 // cable (the device hung up) its link-lost handler.
 //

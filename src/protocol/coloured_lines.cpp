@@ -1,9 +1,7 @@
 #include "protocol/coloured_lines.h"
 
+#include "protocol/atomic_file_writer.h"
 #include "protocol/rtf_writer.h"
-
-#include <QDir>
-#include <QSaveFile>
 
 ColouredLines::ColouredLines(QObject* parent) : QObject(parent) {}
 
@@ -65,24 +63,6 @@ bool ColouredLines::saveRtf(const QString& path, QString* error) const {
         writer.addLine(l.text, l.colour);
     }
 
-    QSaveFile file(path);
-    auto fail = [&](const QString& why) {
-        if (error) {
-            *error =
-                QStringLiteral("Cannot save \"%1\": %2").arg(QDir::toNativeSeparators(path), why);
-        }
-        return false;
-    };
-    if (!file.open(QIODevice::WriteOnly)) {
-        return fail(file.errorString());
-    }
-    if (!writer.writeTo(file)) {
-        const QString why = file.errorString();
-        file.cancelWriting();
-        return fail(why);
-    }
-    if (!file.commit()) {
-        return fail(file.errorString());
-    }
-    return true;
+    return WriteFileAtomically(
+        path, [&writer](QIODevice& out) { return writer.writeTo(out); }, error);
 }

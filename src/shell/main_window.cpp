@@ -162,10 +162,17 @@ void TForm1::fitToModule() {
     // While the window is hidden its layout does not follow a resize, so the size
     // start-up gave it may be off: the client area takes the current module's
     // height below the menu, as it would have on screen.
-    if (isVisible())
-        return;
+    // No module sized (the port did not open): the "not active" label keeps its
+    // height, so the window never shrinks to its bare menu bar.
     const int height = m_engine->ModuleState[m_engine->CurrentModule].ClientHeight;
-    resize(width(), menuBar()->sizeHint().height() + qMax(0, height));
+    if (height <= 0) {
+        setNotActiveVisible(true);
+        if (isVisible() && m_client->height() >= NotActiveHeight)
+            return;
+    } else if (isVisible()) {
+        return;
+    }
+    resize(width(), menuBar()->sizeHint().height() + qMax(NotActiveHeight, height));
     centre();
 }
 

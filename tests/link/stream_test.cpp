@@ -276,6 +276,31 @@ TEST_F(Stream, TransmissionFramesCarryEverySupportedRegister) {
         EXPECT_EQ(raws(r).front(), RegisterTable[r].Addr + 0x40) << r;
 }
 
+TEST_F(Stream, AStreamRecordingNothingLeavesTheModulesTimeLineAlone) {
+    selectEcu({13});
+    stopAt(270 + 10 + 50 + 20);
+    rig.engine.StartClick();
+    const std::int64_t end = rig.engine.TimeOffset[ModuleEcu];
+    ASSERT_GT(end, 0);
+
+    // The transmission unit's stream leaves its own time in the shared OscTime;
+    // then the engine unit streams with collection off.
+    rig.engine.OscTime = 7 * 60000;
+    rig.menu.set(MenuState::Collect_oscillo, false);
+    t0 = rig.pump.nowMs();
+    stopAt(270 + 10 + 50 + 20);
+    rig.engine.StartClick();
+    EXPECT_EQ(rig.engine.TimeOffset[ModuleEcu], end);
+
+    // The next recording of the engine unit goes on where its last one ended.
+    rig.menu.set(MenuState::Collect_oscillo, true);
+    rig.converters.calls.clear();
+    t0 = rig.pump.nowMs();
+    stopAt(270 + 15);
+    rig.engine.StartClick();
+    EXPECT_EQ(times(13).front(), end + 10);
+}
+
 TEST_F(Stream, TimeAxisFollowsFromAnEarlierOffset) {
     selectEcu({13});
     rig.engine.TimeOffset[ModuleEcu] = 5 * 60000;
