@@ -1,7 +1,7 @@
 // The main window under faults and in use: a port that does not open, commands
 // clicked while the unit streams, closing whatever happens.
-#include "shell/main_window.h"
 #include "link/serial_link_port.h"
+#include "shell/main_window.h"
 #include "shell_rig.h"
 
 #include <QAction>
