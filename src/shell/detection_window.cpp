@@ -8,6 +8,8 @@
 #include <QProgressBar>
 #include <QScreen>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int ClientWidth = 224;
@@ -74,6 +76,28 @@ void TDetectForm::centre() {
         move(desk.x() + (desk.width() - frame.width()) / 2,
              desk.y() + (desk.height() - frame.height()) / 2);
     }
+}
+
+QString TDetectForm::durationText(std::int64_t ms) {
+    const std::int64_t total = std::max<std::int64_t>(ms, 0) / 1000;
+    const std::int64_t h = total / 3600;
+    const std::int64_t m = total / 60 % 60;
+    const std::int64_t sec = total % 60;
+    const QString ss = QString::number(sec).rightJustified(2, QLatin1Char('0'));
+    if (h > 0)
+        return QStringLiteral("%1:%2:%3")
+            .arg(h)
+            .arg(QString::number(m).rightJustified(2, QLatin1Char('0')), ss);
+    return QStringLiteral("%1:%2").arg(m).arg(ss);
+}
+
+void TDetectForm::setTimes(std::int64_t elapsedMs, std::int64_t leftMs) {
+    if (elapsedMs < 0) {
+        DetectingBar->resetFormat();
+        return;
+    }
+    DetectingBar->setFormat(QStringLiteral("%1 elapsed, about %2 left")
+                                .arg(durationText(elapsedMs), durationText(leftMs)));
 }
 
 void TDetectForm::keyPressEvent(QKeyEvent* event) {

@@ -38,7 +38,6 @@ constexpr int NotActiveHeight = 30; // the client area with the label alone
 const QString FilesComing =
     QStringLiteral("Coming in a later version: saving and loading oscillogram files.");
 const QString ActiveComing = QStringLiteral("Coming in a later version: the active tests window.");
-const QString ScanComing = QStringLiteral("Coming in a later version: the register scan.");
 const QString AutosaveComing =
     QStringLiteral("Coming in a later version: saving oscillograms after each run.");
 
@@ -114,7 +113,6 @@ TForm1::TForm1(Services services, QWidget* parent)
         m_menu.setComing(name, FilesComing);
     m_menu.setComing(QStringLiteral("ActiveTests1"), ActiveComing);
     m_menu.setComing(QStringLiteral("Osc_saveandclear"), AutosaveComing);
-    m_menu.setComing(QStringLiteral("Scan_unknown_sensors"), ScanComing);
 
     LinkEngine::Seams seams;
     seams.pump = m_pump;
@@ -217,13 +215,28 @@ void TForm1::bindCheck(const QString& name, MenuState::Item item) {
     });
 }
 
-void TForm1::bindEnabled(const QString& name, MenuState::Item item) {
+void TForm1::bindEnabled(const QString& name, MenuState::Item item, LinkUse use) {
     QAction* a = action(name);
-    const auto apply = [this, a, name](bool on) { a->setEnabled(on && !m_menu.isComing(name)); };
-    apply(m_menuState.isOn(item));
-    connect(&m_menuState, &MenuState::changed, a, [apply, item](MenuState::Item changed, bool on) {
-        if (changed == item)
-            apply(on);
+    const auto apply = [this, a, name, item, use] {
+        const bool talkingAllowed = use == LinkUse::None || !m_menuState.isOn(MenuState::Scanning);
+        a->setEnabled(m_menuState.isOn(item) && talkingAllowed && !m_menu.isComing(name));
+    };
+    apply();
+    connect(&m_menuState, &MenuState::changed, a, [apply, item](MenuState::Item changed, bool) {
+        if (changed == item || changed == MenuState::Scanning)
+            apply();
+    });
+}
+
+void TForm1::bindTalking(const QString& name) {
+    QAction* a = action(name);
+    const auto apply = [this, a, name] {
+        a->setEnabled(!m_menuState.isOn(MenuState::Scanning) && !m_menu.isComing(name));
+    };
+    apply();
+    connect(&m_menuState, &MenuState::changed, a, [apply](MenuState::Item changed, bool) {
+        if (changed == MenuState::Scanning)
+            apply();
     });
 }
 
@@ -242,10 +255,16 @@ void TForm1::bindMenu() {
     bindCheck(QStringLiteral("Show_debug"), MenuState::Show_debug);
     bindCheck(QStringLiteral("ECU1"), MenuState::ECU1);
     bindCheck(QStringLiteral("AT1"), MenuState::AT1);
-    bindEnabled(QStringLiteral("Start"), MenuState::StartEnabled);
-    bindEnabled(QStringLiteral("ActiveTests1"), MenuState::ActiveTestsEnabled);
-    bindEnabled(QStringLiteral("Commands1"), MenuState::CommandsEnabled);
-    bindEnabled(QStringLiteral("View"), MenuState::ViewEnabled);
+    // While a scan runs, nothing else may talk to the unit.
+    bindEnabled(QStringLiteral("Start"), MenuState::StartEnabled, LinkUse::TalksToUnit);
+    bindEnabled(QStringLiteral("ActiveTests1"), MenuState::ActiveTestsEnabled,
+                LinkUse::TalksToUnit);
+    bindEnabled(QStringLiteral("Commands1"), MenuState::CommandsEnabled, LinkUse::TalksToUnit);
+    bindEnabled(QStringLiteral("View"), MenuState::ViewEnabled, LinkUse::None);
+    for (const QString& name :
+         {QStringLiteral("Mode1"), QStringLiteral("Communication"), QStringLiteral("Reconnect1"),
+          QStringLiteral("Scan_unknown_sensors")})
+        bindTalking(name);
 
     QAction* start = action(QStringLiteral("Start"));
     start->setText(m_menuState.startCaption());
@@ -269,6 +288,7 @@ void TForm1::bindMenu() {
     onTriggered(QStringLiteral("Collect_oscillo"), [this] { Collect_oscilloClick(); });
     onTriggered(QStringLiteral("ClearAlloscillogram"), [this] { ClearAlloscillogramClick(); });
     onTriggered(QStringLiteral("About"), [this] { AboutClick(); });
+    onTriggered(QStringLiteral("Scan_unknown_sensors"), [this] { Scan_unknown_sensorsClick(); });
 }
 
 // ---- handlers
@@ -277,9 +297,16 @@ void TForm1::run(const std::function<void()>& handler) {
     ++m_nesting;
     Guarded(handler);
     --m_nesting;
-    if (m_nesting == 0 && m_closePending) {
+    if (m_nesting > 0)
+        return;
+    if (m_closePending) {
         m_closePending = false;
+        m_scanPending = false;
         QTimer::singleShot(0, this, [this] { close(); });
+    } else if (m_scanPending) {
+        // The scan asked for meanwhile runs now that the handler below it returned.
+        m_scanPending = false;
+        run([this] { m_engine->Scan(); });
     }
 }
 
@@ -296,8 +323,8 @@ void TForm1::FormCreate() {
 void TForm1::FormKeyDown(KeyCode key) {
     if (key != KeyCode::Escape)
         return;
-    if (m_engine->LinkState == ssScanning) {
-        m_engine->LinkState = ssIdle;
+    if (m_engine->LinkState == ssScanning || m_engine->scanRunning()) {
+        m_engine->goIdle(); // ends a running scan without a question
         return;
     }
     if (m_prompts->confirm(QStringLiteral("Exit now?")))
@@ -398,6 +425,22 @@ void TForm1::Reconnect1Click() {
     });
 }
 
+void TForm1::Scan_unknown_sensorsClick() {
+    if (m_engine->scanRunning() || m_scanPending)
+        return; // the entry is disabled meanwhile
+    bool go = false;
+    if (!Guarded([this, &go] { go = m_engine->confirmScan(); }) || !go)
+        return;
+    if (m_nesting > 0 || m_engine->LinkState == ssStreaming) {
+        // A stream (or another exchange) runs below this handler: it ends first, and
+        // the scan starts once it has returned, never nested inside its wait.
+        m_scanPending = true;
+        StopDiag();
+        return;
+    }
+    run([this] { m_engine->Scan(); });
+}
+
 void TForm1::AboutClick() {
     m_about->show();
     m_about->raise();
@@ -480,7 +523,7 @@ void TForm1::createDebugWindow() {
 
 void TForm1::showDetect() {
     if (!m_detect)
-        m_detect = new TDetectForm([this] { m_engine->LinkState = ssIdle; }, this);
+        m_detect = new TDetectForm([this] { m_engine->goIdle(); }, this);
     createDebugWindow();
     m_detect->centre();
     m_detect->show();
@@ -509,6 +552,11 @@ void TForm1::setDetectRange(int min, int max) {
 void TForm1::setDetectPosition(int value) {
     if (m_detect)
         m_detect->DetectingBar->setValue(value);
+}
+
+void TForm1::setDetectTimes(std::int64_t elapsedMs, std::int64_t leftMs) {
+    if (m_detect)
+        m_detect->setTimes(elapsedMs, leftMs);
 }
 
 void TForm1::setModuleBoxVisible(int module, bool visible) {
@@ -553,6 +601,8 @@ void TForm1::closeEvent(QCloseEvent* event) {
         event->ignore();
         m_closePending = true;
         StopDiag();
+        if (m_engine->scanRunning())
+            m_engine->goIdle();
         return;
     }
     if (!Guarded([this] { FormClose(); })) {

@@ -69,6 +69,9 @@ public:
     void CommunicationClick();
     void Reconnect1Click();
     void AboutClick();
+    // "Scan for unknown sensors": asks first while the port is open; started while a
+    // stream (or another exchange) runs, it stops that and runs once it returned.
+    void Scan_unknown_sensorsClick();
 
     // ---- settings
     void LoadSettings(const QString& keyPath);
@@ -120,6 +123,7 @@ public:
     void setDetectModule(const QString& text) override;
     void setDetectRange(int min, int max) override;
     void setDetectPosition(int value) override;
+    void setDetectTimes(std::int64_t elapsedMs, std::int64_t leftMs) override;
     void setModuleBoxVisible(int module, bool visible) override;
     void setNotActiveVisible(bool visible) override;
     void setMainWindowVisible(bool visible) override;
@@ -139,7 +143,10 @@ protected:
 private:
     void bindMenu();
     void bindCheck(const QString& name, MenuState::Item item);
-    void bindEnabled(const QString& name, MenuState::Item item);
+    // Whether an entry talks to the unit: those are disabled while a scan runs.
+    enum class LinkUse { None, TalksToUnit };
+    void bindEnabled(const QString& name, MenuState::Item item, LinkUse use);
+    void bindTalking(const QString& name);
     void onTriggered(const QString& name, std::function<void()> handler);
     void showPortDialog();
     void createDebugWindow();
@@ -176,5 +183,6 @@ private:
 
     int m_nesting = 0;           // handlers running that drive the engine
     bool m_closePending = false; // a close waits for them to return
+    bool m_scanPending = false;  // a scan waits for them to return
     bool m_closed = false;
 };

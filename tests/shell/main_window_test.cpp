@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProgressBar>
 
 #include <gtest/gtest.h>
 
@@ -83,7 +84,7 @@ const Entry MenuTable[] = {
      Checkable},
     {"Collect_debug", "Collect debug info", "Включить запись отладочной информации", Checkable},
     {"Scan_unknown_sensors", "Scan for unknown sensors",
-     "Сканировать на наличие расширений в Mopa-протоколе", Coming},
+     "Сканировать на наличие расширений в Mopa-протоколе", 0},
     {"About", "A&bout", "О программе", Bar},
 };
 
@@ -388,6 +389,148 @@ TEST_F(MainForm, AboutShowsTheSameBoxEachTime) {
     form.action(QStringLiteral("About"))->trigger();
     EXPECT_EQ(form.AboutBox(), about);
     EXPECT_TRUE(about->isVisible());
+}
+
+// ---- the register scan from the menu
+
+// Entries that talk to the unit: disabled while a scan runs.
+const char* const TalkingEntries[] = {"Start",         "Mode1",      "Commands1",
+                                      "Communication", "Reconnect1", "Scan_unknown_sensors"};
+
+class MainFormScan : public MainForm {
+protected:
+    void SetUp() override {
+        rig.storePort(QStringLiteral("5"));
+        launch();
+        // An extra module at 0x01 that answers two registers; after a wake-up only
+        // a selection code is answered.
+        rig.unit.wakeDeselects = true;
+        rig.unit.framePeriodMs = 1000;
+        rig.unit.extraCodes[0x01] = ByteString("\x33");
+        FakeUnit::ModuleConfig extra;
+        extra.supportAll = false;
+        extra.supported = {0x02, 0x03};
+        rig.unit.modules[FakeUnit::ExtraModule(0x01)] = extra;
+        rig.prompts.answers = {true};
+        rig.link.clearWrites();
+    }
+    // Runs `during` once both registers are in the log (the scan is then in its
+    // register loop).
+    void onBothRegisters(std::function<void()> during) {
+        QObject::connect(&form.debugLog(), &ColouredLines::linesAdded, &form, [this, during] {
+            if (!m_fired && form.debugLog().text().count(QStringLiteral("Rx parametr: ")) == 2) {
+                m_fired = true;
+                during();
+            }
+        });
+    }
+    int codesTried() const {
+        // Each code follows two wake-up bytes; the last of them is the reselection.
+        return int(rig.link.written().count(QByteArray("\xFF\xFF"))) - 1;
+    }
+
+private:
+    bool m_fired = false;
+};
+
+TEST_F(MainFormScan, EscapeEndsTheScanWhichRestoresEverything) {
+    const int stopsBefore = rig.unit.stops();
+    QStringList enabledDuring;
+    QString caption, barText;
+    bool detectShown = false;
+    onBothRegisters([&] {
+        for (const char* name : TalkingEntries)
+            if (form.action(QLatin1String(name))->isEnabled())
+                enabledDuring << QLatin1String(name);
+        detectShown = form.Detect_form()->isVisible();
+        caption = form.Detect_form()->cxLabel1->text();
+        barText = form.Detect_form()->DetectingBar->text();
+        pressEscape(&form);
+    });
+    form.action(QStringLiteral("Scan_unknown_sensors"))->trigger();
+
+    ASSERT_EQ(rig.prompts.confirms.size(), 1);
+    EXPECT_TRUE(rig.prompts.confirms[0].startsWith(QStringLiteral("The scan tries every module")));
+    EXPECT_TRUE(enabledDuring.isEmpty()) << enabledDuring.join(' ').toStdString();
+    EXPECT_TRUE(detectShown);
+    EXPECT_EQ(caption, QStringLiteral("Scanning"));
+    EXPECT_TRUE(barText.contains(QStringLiteral(" elapsed, about "))) << barText.toStdString();
+    // Escape asked nothing; the scan ended after the second register.
+    EXPECT_EQ(rig.prompts.confirms.size(), 1);
+    EXPECT_EQ(codesTried(), 1);
+    EXPECT_GT(rig.unit.stops(), stopsBefore);
+    EXPECT_TRUE(QFile::exists(QStringLiteral("Scan_Result.rtf")));
+    EXPECT_EQ(form.engine().LinkState, ssIdle);
+    EXPECT_EQ(rig.unit.selectedModule(), 2);
+    EXPECT_FALSE(form.Detect_form()->isVisible());
+    EXPECT_EQ(form.Detect_form()->DetectingBar->text().right(1), QStringLiteral("%"));
+    for (const char* name : TalkingEntries)
+        EXPECT_TRUE(form.action(QLatin1String(name))->isEnabled()) << name;
+    EXPECT_TRUE(rig.prompts.warnings.isEmpty()) << rig.prompts.warnings.join('\n').toStdString();
+    EXPECT_TRUE(rig.reports.isEmpty()) << rig.reports.join('\n').toStdString();
+}
+
+TEST_F(MainFormScan, TheDetectionWindowAbortsByEscapeOrClosing) {
+    for (const bool closeIt : {false, true}) {
+        SCOPED_TRACE(closeIt ? "close" : "Escape");
+        rig.link.clearWrites();
+        rig.prompts.answers = {true};
+        rig.pump.after(3000, [&] {
+            if (closeIt)
+                form.Detect_form()->close();
+            else
+                pressEscape(form.Detect_form());
+        });
+        form.action(QStringLiteral("Scan_unknown_sensors"))->trigger();
+        EXPECT_EQ(codesTried(), 1);
+        EXPECT_FALSE(form.Detect_form()->isVisible());
+        EXPECT_EQ(form.engine().LinkState, ssIdle);
+        EXPECT_EQ(rig.unit.selectedModule(), 2);
+    }
+    EXPECT_TRUE(rig.reports.isEmpty()) << rig.reports.join('\n').toStdString();
+}
+
+TEST_F(MainFormScan, StartedDuringAStreamItRunsOnceTheStreamHasEnded) {
+    bool nested = true;
+    rig.pump.after(500, [&] {
+        form.action(QStringLiteral("Scan_unknown_sensors"))->trigger();
+        nested = form.engine().scanRunning();
+    });
+    onBothRegisters([&] { pressEscape(&form); });
+    form.action(QStringLiteral("Start"))->trigger();
+
+    EXPECT_FALSE(nested) << "the scan did not run inside the stream's wait";
+    EXPECT_EQ(rig.prompts.confirms.size(), 1);
+    // The stream's stop (0x30 answered), then the scan's first code.
+    const QByteArray written = rig.link.written();
+    const qsizetype firstCode = written.indexOf(QByteArray("\xFF\xFF\x01", 3));
+    ASSERT_GT(firstCode, 0);
+    EXPECT_EQ(written.left(firstCode).right(1), QByteArray("\x30"));
+    EXPECT_EQ(codesTried(), 1);
+    EXPECT_EQ(form.menuState().startCaption(), QStringLiteral("&Start"));
+    EXPECT_TRUE(QFile::exists(QStringLiteral("Scan_Result.rtf")));
+    EXPECT_TRUE(rig.reports.isEmpty()) << rig.reports.join('\n').toStdString();
+}
+
+TEST_F(MainFormScan, ClosingTheMainWindowEndsTheScanThenCloses) {
+    onBothRegisters([&] { form.close(); });
+    form.action(QStringLiteral("Scan_unknown_sensors"))->trigger();
+    EXPECT_EQ(codesTried(), 1);
+    QCoreApplication::processEvents(); // the close asked for again
+    EXPECT_EQ(rig.closedSignals, 1);
+    EXPECT_TRUE(QFile::exists(QStringLiteral("Scan_Result.rtf")));
+}
+
+TEST_F(MainFormScan, AResultThatCannotBeWrittenIsReportedByName) {
+    ASSERT_TRUE(QDir().mkdir(QStringLiteral("Scan_Result.rtf"))); // a directory in the way
+    rig.pump.after(2000, [&] { pressEscape(&form); });
+    form.action(QStringLiteral("Scan_unknown_sensors"))->trigger();
+    ASSERT_EQ(rig.reports.size(), 1);
+    EXPECT_TRUE(rig.reports[0].contains(QStringLiteral("Scan_Result.rtf")))
+        << rig.reports[0].toStdString();
+    EXPECT_FALSE(form.Detect_form()->isVisible());
+    EXPECT_EQ(rig.unit.selectedModule(), 2);
+    EXPECT_TRUE(form.action(QStringLiteral("Start"))->isEnabled());
 }
 
 } // namespace
