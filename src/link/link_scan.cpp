@@ -119,6 +119,8 @@ void LinkEngine::Scan() {
     }
     view().closeDetect();
     LinkState = ssIdle; // what closing the detection window does
+    // Start-up shows the same window and never sets its caption.
+    view().setDetectCaption(QStringLiteral("Detecting..."));
 
     if (!saved)
         throw std::runtime_error(fileError.toStdString());

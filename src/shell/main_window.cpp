@@ -16,9 +16,11 @@
 #include "shell/qt_prompts.h"
 #include "shell/raised_label.h"
 #include "shell/settings_store.h"
+#include "shell/theme.h"
 #include "values/engine_converters.h"
 #include "values/engine_panel_link.h"
 #include "values/indicator_panel.h"
+#include "values/sensor_dialog.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -27,6 +29,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QScreen>
 #include <QTimer>
@@ -34,6 +37,9 @@
 namespace {
 
 constexpr int NotActiveHeight = 30; // the client area with the label alone
+
+// What to do about a closed port, after "Port not open.".
+const QString PortAdvice = QStringLiteral("Choose Settings \u2192 Set com-port, then Reconnect.");
 
 const QString FilesComing =
     QStringLiteral("Coming in a later version: saving and loading oscillogram files.");
@@ -63,9 +69,8 @@ TForm1::TForm1(Services services, QWidget* parent)
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Zedo Vudera v1.0.0.16"));
     setWindowIcon(QIcon(QStringLiteral(":/zedovudera/icon.png")));
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor::fromRgb(SkyBlueRgb));
-    setPalette(pal);
+    ApplyLook(Look::Classic);
+    KeepDesigned(this, QPalette::Window, SkyBlueRgb, Designed::Surface);
     setAutoFillBackground(true);
     setFont(PixelFont(QStringLiteral("MS Sans Serif"), 11));
     setMaximumWidth(MaxWidth);
@@ -98,9 +103,7 @@ TForm1::TForm1(Services services, QWidget* parent)
         QStringLiteral("Активные модули не обнаружены. Проверьте соединение."));
     cxLabel_NotActiveMod->setFont(PixelFont(QStringLiteral("Arial"), 21));
     cxLabel_NotActiveMod->setAlignment(Qt::AlignCenter);
-    QPalette red = cxLabel_NotActiveMod->palette();
-    red.setColor(QPalette::WindowText, QColor(0xFF, 0x00, 0x00));
-    cxLabel_NotActiveMod->setPalette(red);
+    KeepDesigned(cxLabel_NotActiveMod, QPalette::WindowText, 0xFF0000, Designed::Ink);
     client->fill = cxLabel_NotActiveMod;
 
     // The whole menu fits the window's width in one row.
@@ -289,6 +292,11 @@ void TForm1::bindMenu() {
     onTriggered(QStringLiteral("ClearAlloscillogram"), [this] { ClearAlloscillogramClick(); });
     onTriggered(QStringLiteral("About"), [this] { AboutClick(); });
     onTriggered(QStringLiteral("Scan_unknown_sensors"), [this] { Scan_unknown_sensorsClick(); });
+    onTriggered(QStringLiteral("Exit1"), [this] { ExitClick(); });
+    onTriggered(QStringLiteral("Show_report"), [this] { Show_reportClick(); });
+    onTriggered(QStringLiteral("Dark_look"), [this] {
+        ApplyLook(action(QStringLiteral("Dark_look"))->isChecked() ? Look::Dark : Look::Classic);
+    });
 }
 
 // ---- handlers
@@ -345,23 +353,58 @@ void TForm1::FormClose() {
 }
 
 void TForm1::StartClick() {
+    // Stopping needs no port; starting does.
+    if (m_engine->LinkState != ssStreaming && !portOpenOrAdvise())
+        return;
     run([this] { m_engine->StartClick(); });
 }
 
 void TForm1::ECU1Click() {
+    if (!portOpenOrAdvise())
+        return;
     run([this] { Set_Module(ModuleEcu); });
 }
 
 void TForm1::AT1Click() {
+    if (!portOpenOrAdvise())
+        return;
     run([this] { Set_Module(ModuleAt); });
 }
 
 void TForm1::GetCUErrorsClick() {
+    if (!portOpenOrAdvise())
+        return;
     run([this] { m_faults->GetCUErrorsClick(); });
 }
 
 void TForm1::ClearCUErrorsClick() {
+    if (!portOpenOrAdvise())
+        return;
+    // Clearing cannot be taken back: the codes are the record of what went wrong.
+    const QString unit = m_engine->ModuleState[m_engine->CurrentModule].ShortName.trimmed();
+    if (!m_prompts->confirm(QStringLiteral("Clear the stored fault codes of the ") + unit +
+                            QStringLiteral("? This cannot be undone.")))
+        return;
     run([this] { m_faults->ClearCUErrorsClick(); });
+}
+
+void TForm1::ExitClick() {
+    if (m_prompts->confirm(QStringLiteral("Exit now?")))
+        close();
+}
+
+void TForm1::Show_reportClick() {
+    createCommonWindows();
+    m_cuError->show();
+    m_cuError->raise();
+    m_cuError->activateWindow();
+}
+
+bool TForm1::portOpenOrAdvise() {
+    if (m_port->isActive())
+        return true;
+    ReportError(QStringLiteral("Port not open.\n") + PortAdvice);
+    return false;
 }
 
 void TForm1::Select_sensorsClick() {
@@ -500,8 +543,14 @@ int TForm1::clientHeight() const {
 
 void TForm1::createModuleWindows(int module) {
     m_panel->createModuleWindows(module);
-    if (TFormOscillo* w = m_oscillo->createModuleWindow(module))
+    if (TSelectSensorDlg* dialog = m_panel->SensorDialog(module)) {
+        KeepDesigned(dialog, QPalette::Window, SkyBlueRgb, Designed::Surface);
+        KeepDesigned(dialog, QPalette::Base, SkyBlueRgb, Designed::Surface);
+    }
+    if (TFormOscillo* w = m_oscillo->createModuleWindow(module)) {
         w->setAttribute(Qt::WA_QuitOnClose, false);
+        KeepDesigned(w->OsciTools_Panel, QPalette::Window, SkyBlueRgb, Designed::Surface);
+    }
 }
 
 void TForm1::createCommonWindows() {
@@ -509,6 +558,7 @@ void TForm1::createCommonWindows() {
         m_cuError = new TCU_Error(m_report, this);
         m_cuError->setObjectName(QStringLiteral("CU_Error"));
         m_cuError->setAttribute(Qt::WA_QuitOnClose, false);
+        KeepDesigned(m_cuError->Memo_Error(), QPalette::Base, SkyBlueRgb, Designed::Surface);
     }
 }
 

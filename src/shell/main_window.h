@@ -69,6 +69,8 @@ public:
     void CommunicationClick();
     void Reconnect1Click();
     void AboutClick();
+    void ExitClick();        // File → Exit, Ctrl+Q: asks "Exit now?" like Escape
+    void Show_reportClick(); // View → Report: the fault-code report window again
     // "Scan for unknown sensors": asks first while the port is open; started while a
     // stream (or another exchange) runs, it stops that and runs once it returned.
     void Scan_unknown_sensorsClick();
@@ -149,6 +151,8 @@ private:
     void bindTalking(const QString& name);
     void onTriggered(const QString& name, std::function<void()> handler);
     void showPortDialog();
+    // True when the port is open; otherwise says so with the way out.
+    bool portOpenOrAdvise();
     void createDebugWindow();
     void centre();
     void fitToModule();

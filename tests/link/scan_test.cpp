@@ -133,7 +133,8 @@ TEST_F(ScanTest, WholeScanLogsWhatTheExtraModuleAnswersAndSavesIt) {
     EXPECT_EQ(rig.view.rangeMax, 256);
     EXPECT_EQ(rig.view.detectModule, "FF");
     EXPECT_TRUE(rig.journal.contains("detect caption Scanning"));
-    EXPECT_EQ(rig.journal.back(), "detect close");
+    EXPECT_EQ(rig.journal.mid(rig.journal.size() - 2),
+              (QStringList{"detect close", "detect caption Detecting..."}));
     EXPECT_EQ(menuChanges, (QStringList{"on", "off"}));
 
     // No longer than the pauses and looks: a silent code 600 + 300 + 3 x 100 ms; an

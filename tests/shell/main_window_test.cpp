@@ -52,6 +52,8 @@ const Entry MenuTable[] = {
     {"SaveOscillogramm1", "Save Oscillogram", "Записать текущую осциллогамму", Coming},
     {"LoadOscillogram1", "Load Oscillogram", "Загрузить осциллогамму с диска", Coming},
     {"Save_debug", "Save debug info", "Записать отладочную информацию в файл", 0},
+    {"N2", "", "", Separator},
+    {"Exit1", "E&xit", "Выйти из программы", 0},
     {"Start", "&Start", "Запустить диагностику", Bar | Bold},
     {"Mode1", "&Mode ECU", "Выбрать модуль для диагностики", Bar | Sub},
     {"ECU1", "&1   ECU", "Диагностика блока управления двигателя", Checkable},
@@ -59,12 +61,13 @@ const Entry MenuTable[] = {
     {"AIRCON1", "&3   AIRCON", "Диагностика блока управления климат-контроля",
      Checkable | Disabled},
     {"ActiveTests1", "&Active Tests", "Открыть активные тесты", Bar | Coming},
-    {"Commands1", "Commands", "Дополнительные команды", Bar | Sub},
+    {"Commands1", "&Commands", "Дополнительные команды", Bar | Sub},
     {"GetCUErrors", "Get self-diagnostic errors", "Показать ошибки по результатам самодиагностики",
      0},
     {"ClearCUErrors", "Clear self-diagnostic errors", "Стереть коды самодиагностики", 0},
     {"View", "&View", "", Bar | Sub},
     {"Select_sensors", "&Select sensors to view", "Выбор датчиков для просмотра", 0},
+    {"Show_report", "&Report", "Показать отчёт об ошибках", 0},
     {"Collect_oscillo", "&Collect data into oscillogram", "Включить запись данных в осциллограммы",
      Checkable | Checked},
     {"Show_i", "&Indicate data on gauge", "Показать индикаторы", Checkable | Checked},
@@ -85,6 +88,7 @@ const Entry MenuTable[] = {
     {"Collect_debug", "Collect debug info", "Включить запись отладочной информации", Checkable},
     {"Scan_unknown_sensors", "Scan for unknown sensors",
      "Сканировать на наличие расширений в Mopa-протоколе", 0},
+    {"Dark_look", "&Dark look", "Тёмное оформление окон", Checkable},
     {"About", "A&bout", "О программе", Bar},
 };
 
@@ -378,6 +382,97 @@ TEST_F(MainForm, ChangingThePortRestartsTheLinkKeepingItDoesNot) {
     EXPECT_EQ(form.engine().ModuleState[2].Present, 1);
 }
 
+TEST_F(MainForm, ClearingFaultCodesAsksFirst) {
+    rig.storePort(QStringLiteral("5"));
+    launch();
+    const auto cleared = [&] {
+        return form.report().text().contains(QStringLiteral("Clear self-diagnoctic data..."));
+    };
+    rig.link.clearWrites();
+    rig.prompts.answers = {false};
+    form.action(QStringLiteral("ClearCUErrors"))->trigger();
+    EXPECT_EQ(rig.prompts.confirms,
+              QStringList{QStringLiteral(
+                  "Clear the stored fault codes of the ECU? This cannot be undone.")});
+    EXPECT_TRUE(rig.link.written().isEmpty());
+    EXPECT_FALSE(cleared());
+
+    rig.prompts.answers = {true};
+    form.action(QStringLiteral("ClearCUErrors"))->trigger();
+    EXPECT_TRUE(rig.link.written().contains(char(0xC1)));
+    EXPECT_TRUE(cleared());
+
+    // The question names the unit that would lose its codes.
+    form.action(QStringLiteral("AT1"))->trigger();
+    form.action(QStringLiteral("ClearCUErrors"))->trigger();
+    EXPECT_EQ(rig.prompts.confirms.last(),
+              QStringLiteral("Clear the stored fault codes of the AT? This cannot be undone."));
+    EXPECT_TRUE(rig.reports.isEmpty());
+}
+
+TEST_F(MainForm, CommandsOnAPortLeftClosedSayHowToOpenIt) {
+    rig.storePort(QStringLiteral("5"));
+    launch();
+    rig.choosePort = [&] {}; // the port dialog closed without a pick
+    form.action(QStringLiteral("Communication"))->trigger();
+    ASSERT_FALSE(rig.link.isActive());
+    rig.link.clearWrites();
+    const QString advice = QStringLiteral("Port not open.\n"
+                                          "Choose Settings \u2192 Set com-port, then Reconnect.");
+    for (const char* name : {"Start", "GetCUErrors", "ClearCUErrors", "ECU1", "AT1"}) {
+        SCOPED_TRACE(name);
+        rig.reports.clear();
+        form.action(QLatin1String(name))->trigger();
+        EXPECT_EQ(rig.reports, QStringList{advice});
+    }
+    EXPECT_TRUE(rig.prompts.confirms.isEmpty()); // nothing to clear on a closed port
+    EXPECT_TRUE(rig.link.written().isEmpty());
+    EXPECT_EQ(form.engine().LinkState, ssIdle);
+
+    // The advice works: Reconnect opens the port again and the commands run.
+    form.action(QStringLiteral("Reconnect1"))->trigger();
+    rig.reports.clear();
+    form.action(QStringLiteral("GetCUErrors"))->trigger();
+    EXPECT_TRUE(rig.reports.isEmpty());
+}
+
+TEST_F(MainForm, StandardKeysAreShownOnTheirEntries) {
+    const struct {
+        const char* name;
+        QKeySequence keys;
+    } keys[] = {
+        {"Exit1", QKeySequence(Qt::CTRL | Qt::Key_Q)},
+        {"Start", QKeySequence(Qt::Key_F5)},
+        {"SaveOscillogramm1", QKeySequence(Qt::CTRL | Qt::Key_S)},
+        {"LoadOscillogram1", QKeySequence(Qt::CTRL | Qt::Key_O)},
+    };
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.name);
+        EXPECT_EQ(form.action(QLatin1String(k.name))->shortcut(), k.keys);
+    }
+    // Ctrl+Q takes the way Escape takes: "Exit now?", and No keeps the program.
+    rig.storePort(QStringLiteral("5"));
+    launch();
+    rig.prompts.answers = {false, true};
+    form.action(QStringLiteral("Exit1"))->trigger();
+    EXPECT_EQ(rig.prompts.confirms, QStringList{QStringLiteral("Exit now?")});
+    EXPECT_EQ(rig.closedSignals, 0);
+    form.action(QStringLiteral("Exit1"))->trigger();
+    EXPECT_EQ(rig.closedSignals, 1);
+}
+
+TEST_F(MainForm, ReportWindowComesBackFromTheViewMenu) {
+    rig.storePort(QStringLiteral("5"));
+    launch();
+    TCU_Error* report = form.CU_Error();
+    ASSERT_NE(report, nullptr);
+    pressEscape(report);
+    EXPECT_FALSE(report->isVisible());
+    form.action(QStringLiteral("Show_report"))->trigger();
+    EXPECT_EQ(form.CU_Error(), report);
+    EXPECT_TRUE(report->isVisible());
+}
+
 TEST_F(MainForm, AboutShowsTheSameBoxEachTime) {
     TAboutForm* about = form.AboutBox();
     ASSERT_NE(about, nullptr);
@@ -464,6 +559,7 @@ TEST_F(MainFormScan, EscapeEndsTheScanWhichRestoresEverything) {
     EXPECT_EQ(rig.unit.selectedModule(), 2);
     EXPECT_FALSE(form.Detect_form()->isVisible());
     EXPECT_EQ(form.Detect_form()->DetectingBar->text().right(1), QStringLiteral("%"));
+    EXPECT_EQ(form.Detect_form()->cxLabel1->text(), QStringLiteral("Detecting..."));
     for (const char* name : TalkingEntries)
         EXPECT_TRUE(form.action(QLatin1String(name))->isEnabled()) << name;
     EXPECT_TRUE(rig.prompts.warnings.isEmpty()) << rig.prompts.warnings.join('\n').toStdString();
