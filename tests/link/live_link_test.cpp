@@ -137,7 +137,7 @@ TEST_F(LiveLink, ScanFindsTheExtraModuleAndEscapeEndsIt) {
     config.framesPerSecond = 20; // a few frames per sample, not a flood
     config.transcript = rig.home.filePath("rx.txt");
     startSimulator(config);
-    rig.component.setActive(true);
+    rig.port.DurIveRada.setActive(true);
     rig.engine->LinkState = ssBusy;
     ASSERT_TRUE(rig.engine->Set_Module(ModuleEcu));
     rig.engine->LinkState = ssIdle;
