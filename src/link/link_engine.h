@@ -187,6 +187,10 @@ public:
     static constexpr std::int64_t ScrollStep = 60000;
     std::int64_t NextScrollMark = ScrollStep;
     std::uint8_t OverMaxSeen = 0;
+    // The last stream ended because the unit fell silent, did not answer its stop
+    // request or the port was lost (the state is back to ssIdle all the same); the
+    // active tests end their run on it.
+    bool StreamFailed = false;
 
     // The module's recording was cleared: its time line starts again. While it
     // streams, the new start is the arrival of the oldest byte not yet taken, so no

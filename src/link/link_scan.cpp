@@ -15,6 +15,9 @@ namespace {
 constexpr int FirstCode = 0x01;
 constexpr int LastCode = 0xFF;
 constexpr int CodeCount = LastCode - FirstCode + 1;
+constexpr int FirstRegisterByte = 0x01;
+constexpr int LastRegisterByte = 0xFF;
+constexpr int ProgressMax = 256; // the bar counts codes, then registers, up to here
 
 // What the protocol's pauses and looks cost at least: two wake-up bytes of 300 ms,
 // then the code with its 300 ms pause and one look of 100 ms; per register the
@@ -56,7 +59,7 @@ bool LinkEngine::confirmScan() {
 void LinkEngine::Scan_unknown_sensorsClick() {
     if (m_scan.running || LinkState == ssStreaming || LinkState == ssStopping ||
         LinkState == ssBusy)
-        return; // the caller runs it once the running exchange has returned
+        return; // refused here; the main window defers it until that has returned
     if (confirmScan())
         Scan();
 }
@@ -74,10 +77,12 @@ bool LinkEngine::scanStopped() const {
 }
 
 void LinkEngine::Scan() {
+    if (m_scan.running)
+        return;      // never a scan inside a scan's wait
     CUStopRequest(); // ends whatever exchange the unit is in
     view().showDetect();
     view().setDetectCaption(QStringLiteral("Scanning"));
-    view().setDetectRange(0, 256);
+    view().setDetectRange(0, ProgressMax);
     LinkState = ssScanning;
     m_scan = ScanRun{};
     m_scan.running = true;
@@ -157,7 +162,7 @@ void LinkEngine::scanRegisters(std::uint8_t code) {
                                         QStringLiteral(" for available sensors..."));
     m_scan.moduleStartMs = pump().nowMs();
     m_scan.registersDone = 0;
-    for (int reg = 0x01; reg <= 0xFF && !scanStopped(); ++reg) {
+    for (int reg = FirstRegisterByte; reg <= LastRegisterByte && !scanStopped(); ++reg) {
         m_rxData.clear();
         view().setDetectPosition(reg);
         view().setDetectModule(hex2(code) + QStringLiteral(":") + hex2(reg));
@@ -194,7 +199,8 @@ void LinkEngine::showScanTimes(int code, int reg) {
         const std::int64_t perRegister = m_scan.registersDone > 0
                                              ? (now - m_scan.moduleStartMs) / m_scan.registersDone
                                              : RegisterMinMs;
-        left = std::int64_t(LastCode - code) * perCode + std::int64_t(0xFF - reg + 1) * perRegister;
+        left = std::int64_t(LastCode - code) * perCode +
+               std::int64_t(LastRegisterByte - reg + 1) * perRegister;
     }
     view().setDetectTimes(now - m_scan.startMs, left);
 }

@@ -66,7 +66,8 @@ void LinkEngine::StartClick() {
 }
 
 void LinkEngine::StartDiag() {
-    if (LinkState == ssStreaming)
+    // A scan that was asked to stop is idle but still finishing: no stream inside it.
+    if (LinkState == ssStreaming || m_scan.running)
         return;
     if (CalcLength[CurrentModule] == 0) {
         prompts().warning(QStringLiteral("ECU request is empty. Exit."));
@@ -77,6 +78,7 @@ void LinkEngine::StartDiag() {
         log().add(QStringLiteral("Execute AnswerRespond"));
     LinkState = ssStreaming;
     bool ok = false;
+    StreamFailed = false;
     try {
         ok = WaitForAnswerRespond();
     } catch (...) {
@@ -223,7 +225,8 @@ bool LinkEngine::WaitForAnswerRespond() {
             log().add(QStringLiteral("Buff left: ") + FormatCount(double(m_rxData.size())));
     } while (LinkState == ssStreaming);
 
-    CUStopRequest();
+    const bool stopAnswered = CUStopRequest();
+    StreamFailed = !result || !stopAnswered || m_portLost;
     if (menu().isOn(MenuState::Collect_oscillo)) {
         OscTime = std::llabs(pump().nowMs() - StreamStart[m]) + TimeOffset[m];
         timed = true;

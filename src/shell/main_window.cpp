@@ -43,7 +43,6 @@ const QString PortAdvice = QStringLiteral("Choose Settings \u2192 Set com-port, 
 
 const QString FilesComing =
     QStringLiteral("Coming in a later version: saving and loading oscillogram files.");
-const QString ActiveComing = QStringLiteral("Coming in a later version: the active tests window.");
 const QString AutosaveComing =
     QStringLiteral("Coming in a later version: saving oscillograms after each run.");
 
@@ -114,7 +113,6 @@ TForm1::TForm1(Services services, QWidget* parent)
     for (const QString& name :
          {QStringLiteral("SaveOscillogramm1"), QStringLiteral("LoadOscillogram1")})
         m_menu.setComing(name, FilesComing);
-    m_menu.setComing(QStringLiteral("ActiveTests1"), ActiveComing);
     m_menu.setComing(QStringLiteral("Osc_saveandclear"), AutosaveComing);
 
     LinkEngine::Seams seams;
@@ -140,6 +138,22 @@ TForm1::TForm1(Services services, QWidget* parent)
     m_oscillo = std::make_unique<OscilloController>(*m_engine, m_menuState);
     m_engine->setOscillo(m_oscillo.get());
     m_panel->setSeriesRule(&m_oscillo->seriesRule());
+
+    ActiveTestRunner::Seams active;
+    active.engine = m_engine.get();
+    active.timers = m_services.activeTimers;
+    if (!active.timers) {
+        m_ownActiveTimers = std::make_unique<QtActiveTimers>();
+        active.timers = m_ownActiveTimers.get();
+    }
+    active.oscillo = m_oscillo.get();
+    active.report = &m_report;
+    active.showReport = [this] {
+        createCommonWindows();
+        m_cuError->show();
+    };
+    active.runHandler = [this](const std::function<void()>& handler) { run(handler); };
+    m_active = std::make_unique<ActiveTestRunner>(active);
 
     bindMenu();
 
@@ -180,6 +194,8 @@ void TForm1::fitToModule() {
 TForm1::~TForm1() {
     // The port's thread must not hand bytes to an engine that is going.
     m_port->bind({}, {});
+    delete m_activeWindow.data();
+    m_active.reset();
     try {
         if (m_port->isActive())
             m_port->setActive(false);
@@ -291,6 +307,7 @@ void TForm1::bindMenu() {
     onTriggered(QStringLiteral("Collect_oscillo"), [this] { Collect_oscilloClick(); });
     onTriggered(QStringLiteral("ClearAlloscillogram"), [this] { ClearAlloscillogramClick(); });
     onTriggered(QStringLiteral("About"), [this] { AboutClick(); });
+    onTriggered(QStringLiteral("ActiveTests1"), [this] { ActiveTests1Click(); });
     onTriggered(QStringLiteral("Scan_unknown_sensors"), [this] { Scan_unknown_sensorsClick(); });
     onTriggered(QStringLiteral("Exit1"), [this] { ExitClick(); });
     onTriggered(QStringLiteral("Show_report"), [this] { Show_reportClick(); });
@@ -353,6 +370,12 @@ void TForm1::FormClose() {
 }
 
 void TForm1::StartClick() {
+    // During an active test "&Stop" (and "&Start" between two of its phases) ends the
+    // whole test, not only the stream of its current phase.
+    if (m_active->isRunning() || m_active->startPending()) {
+        m_active->ActiveStop();
+        return;
+    }
     // Stopping needs no port; starting does.
     if (m_engine->LinkState != ssStreaming && !portOpenOrAdvise())
         return;
@@ -360,12 +383,14 @@ void TForm1::StartClick() {
 }
 
 void TForm1::ECU1Click() {
+    m_active->ActiveStop();
     if (!portOpenOrAdvise())
         return;
     run([this] { Set_Module(ModuleEcu); });
 }
 
 void TForm1::AT1Click() {
+    m_active->ActiveStop();
     if (!portOpenOrAdvise())
         return;
     run([this] { Set_Module(ModuleAt); });
@@ -441,6 +466,7 @@ void TForm1::Save_debugClick() {
 }
 
 void TForm1::CommunicationClick() {
+    m_active->ActiveStop();
     run([this] {
         // A running stream ends first: with its port closed under it, it would
         // only end by falling silent and warn that the unit closed the link.
@@ -456,6 +482,7 @@ void TForm1::CommunicationClick() {
 }
 
 void TForm1::Reconnect1Click() {
+    m_active->ActiveStop();
     run([this] {
         setMainWindowVisible(false);
         try {
@@ -466,6 +493,13 @@ void TForm1::Reconnect1Click() {
         }
         setMainWindowVisible(true);
     });
+}
+
+void TForm1::ActiveTests1Click() {
+    createCommonWindows();
+    m_activeWindow->show();
+    m_activeWindow->raise();
+    m_activeWindow->activateWindow();
 }
 
 void TForm1::Scan_unknown_sensorsClick() {
@@ -554,6 +588,11 @@ void TForm1::createModuleWindows(int module) {
 }
 
 void TForm1::createCommonWindows() {
+    if (!m_activeWindow) {
+        m_activeWindow = new TActiveTest_ECU(*m_active, this);
+        m_activeWindow->setAttribute(Qt::WA_QuitOnClose, false);
+        m_activeWindow->setWindowIcon(windowIcon());
+    }
     if (!m_cuError) {
         m_cuError = new TCU_Error(m_report, this);
         m_cuError->setObjectName(QStringLiteral("CU_Error"));
@@ -624,6 +663,12 @@ void TForm1::setMainWindowVisible(bool visible) {
     setVisible(visible);
 }
 
+void TForm1::closeActiveTests() {
+    m_active->ActiveStop();
+    if (m_activeWindow)
+        m_activeWindow->close();
+}
+
 void TForm1::setBufferStatus(int bytes) {
     if (m_debug)
         m_debug->setBufferStatus(bytes);
@@ -645,6 +690,8 @@ void TForm1::closeEvent(QCloseEvent* event) {
         event->accept();
         return;
     }
+    // An active test ends with the program, whatever its window shows.
+    m_active->ActiveStop();
     if (m_nesting > 0) {
         // A stream (or start-up) runs in a loop nested below this event: close once
         // it has returned, so nothing it uses goes away under it.
@@ -665,8 +712,9 @@ void TForm1::closeEvent(QCloseEvent* event) {
         if (TFormOscillo* w = m_oscillo->window(m))
             w->hide();
     for (QWidget* w :
-         {static_cast<QWidget*>(m_detect.data()), static_cast<QWidget*>(m_debug.data()),
-          static_cast<QWidget*>(m_cuError.data()), static_cast<QWidget*>(m_about.data())})
+         {static_cast<QWidget*>(m_activeWindow.data()), static_cast<QWidget*>(m_detect.data()),
+          static_cast<QWidget*>(m_debug.data()), static_cast<QWidget*>(m_cuError.data()),
+          static_cast<QWidget*>(m_about.data())})
         if (w)
             w->hide();
     emit closed();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "active/active_window.h"
+#include "active/test_runner.h"
 #include "diagnosis/report_window.h"
 #include "link/link_engine.h"
 #include "link/menu_state.h"
@@ -36,6 +38,7 @@ struct MainServices {
     QString configDir;          // settings files; empty: the configuration directory
     // Shows the port selection; null: the "Select Com port" dialog.
     std::function<void()> choosePort;
+    ActiveTimers* activeTimers = nullptr; // the active tests' tick; null: Qt timers
 };
 
 // The main window: the menu, the "not active" label and the units' indicator
@@ -69,6 +72,7 @@ public:
     void CommunicationClick();
     void Reconnect1Click();
     void AboutClick();
+    void ActiveTests1Click();
     void ExitClick();        // File → Exit, Ctrl+Q: asks "Exit now?" like Escape
     void Show_reportClick(); // View → Report: the fault-code report window again
     // "Scan for unknown sensors": asks first while the port is open; started while a
@@ -112,6 +116,9 @@ public:
     TDebug* Debug() const { return m_debug; }
     TCU_Error* CU_Error() const { return m_cuError; }
     TAboutForm* AboutBox() const { return m_about; }
+    TActiveTest_ECU* ActiveTest_ECU() const { return m_activeWindow; }
+    // The active tests; ActiveStop() ends any run they have going.
+    ActiveTestRunner& activeTests() const { return *m_active; }
 
     // The client area's height, as start-up sets it.
     int clientHeight() const;
@@ -130,6 +137,7 @@ public:
     void setNotActiveVisible(bool visible) override;
     void setMainWindowVisible(bool visible) override;
     void setBufferStatus(int bytes) override;
+    void closeActiveTests() override;
 
     static constexpr int MaxWidth = 435;
 
@@ -178,12 +186,15 @@ private:
     std::unique_ptr<EngineConverters> m_converters;
     std::unique_ptr<FaultCodeReader> m_faults;
     std::unique_ptr<OscilloController> m_oscillo;
+    std::unique_ptr<QtActiveTimers> m_ownActiveTimers;
+    std::unique_ptr<ActiveTestRunner> m_active;
 
     QWidget* m_client = nullptr;
     QPointer<TDetectForm> m_detect;
     QPointer<TDebug> m_debug;
     QPointer<TCU_Error> m_cuError;
     QPointer<TAboutForm> m_about;
+    QPointer<TActiveTest_ECU> m_activeWindow;
 
     int m_nesting = 0;           // handlers running that drive the engine
     bool m_closePending = false; // a close waits for them to return

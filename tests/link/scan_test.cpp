@@ -300,6 +300,19 @@ TEST_F(ScanTest, UnansweredStopRequestAsksNothingAndTheScanGoesOn) {
     expectEndedCleanly();
 }
 
+TEST_F(ScanTest, NoStreamStartsInsideTheScanEvenOnceItWasAskedToStop) {
+    rig.engine.CalcLength[2] = 1;
+    rig.engine.ModulePackets[2].Request = ByteString::fromHex("5A0C");
+    rig.pump.at(t0 + 2000, [this] {
+        rig.engine.goIdle(); // Escape: idle, while code 2 still waits
+        rig.engine.StartDiag();
+    });
+    rig.engine.Scan();
+    EXPECT_FALSE(rig.port.written().contains("\x5A\x0C"));
+    EXPECT_EQ(codesTried(), (QStringList{"01", "02", "EF"}));
+    expectEndedCleanly();
+}
+
 TEST_F(ScanTest, AsksBeforeItStartsWhileThePortIsOpen) {
     const QString question = QStringLiteral(
         "The scan tries every module and register code of the unit, including command bytes "

@@ -60,7 +60,7 @@ const Entry MenuTable[] = {
     {"AT1", "&2   AT", "Диагностика блока управления авт. трансмиссии", Checkable},
     {"AIRCON1", "&3   AIRCON", "Диагностика блока управления климат-контроля",
      Checkable | Disabled},
-    {"ActiveTests1", "&Active Tests", "Открыть активные тесты", Bar | Coming},
+    {"ActiveTests1", "&Active Tests", "Открыть активные тесты", Bar},
     {"Commands1", "&Commands", "Дополнительные команды", Bar | Sub},
     {"GetCUErrors", "Get self-diagnostic errors", "Показать ошибки по результатам самодиагностики",
      0},
@@ -177,9 +177,8 @@ TEST_F(MainForm, MenuMarksFollowTheMenuStateBothWays) {
     EXPECT_EQ(form.action(QStringLiteral("Start"))->text(), QStringLiteral("&Stop"));
     form.menuState().set(MenuState::StartEnabled, false);
     EXPECT_FALSE(form.action(QStringLiteral("Start"))->isEnabled());
-    // What is not built stays disabled whatever the engine says.
     form.menuState().set(MenuState::ActiveTestsEnabled, true);
-    EXPECT_FALSE(form.action(QStringLiteral("ActiveTests1"))->isEnabled());
+    EXPECT_TRUE(form.action(QStringLiteral("ActiveTests1"))->isEnabled());
 }
 
 TEST_F(MainForm, StartUpFindsBothUnitsAndModeSelectionMovesTheMarks) {

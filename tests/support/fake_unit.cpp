@@ -200,8 +200,8 @@ ByteString FakeUnit::frameFor(int n) const {
 }
 
 void FakeUnit::sendFrame(int generation, int n) {
-    if (generation != m_generation || !m_streaming)
-        return;
+    if (generation != m_generation || !m_streaming || silent)
+        return; // a unit that fell silent sends no more frames either
     const ByteString frame = frameFor(n);
     m_frames.push_back(frame);
     ++m_framesSent;
