@@ -1,17 +1,24 @@
 // Renders an engine unit's oscillogram window after a minute of a simulated stream:
-//   oscillo_shot OUT.png [width height]
+//   oscillo_shot [--dark] OUT.png [width height] [--measure]
+// --dark draws it in the program's dark look. With --measure the picture shows a
+// measurement made as a user makes it: a double click on the chart, then the line's
+// end dragged to a later moment.
 // Every register of the engine unit is selected; values and lamps come as the converters
 // record them (a lamp adds its two points only when it changes).
 
 #include "ecu_drive.h"
+#include "oscillo/chart_interaction.h"
 #include "oscillo/osc_chart.h"
 #include "oscillo/oscillogram_window.h"
 #include "protocol/commands.h"
+#include "protocol/look_colours.h"
 #include "protocol/registers.h"
+#include "shell/theme.h"
 
 #include <QApplication>
 #include <QImage>
 
+#include <cmath>
 #include <cstdio>
 #include <random>
 #include <vector>
@@ -20,14 +27,25 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    const bool dark = argc > 1 && QLatin1String(argv[1]) == QLatin1String("--dark");
+    if (dark) {
+        --argc;
+        ++argv;
+    }
     if (argc < 2) {
-        std::fprintf(stderr, "usage: oscillo_shot OUT.png [width height]\n");
+        std::fprintf(stderr, "usage: oscillo_shot [--dark] OUT.png [width height] [--measure]\n");
         return 2;
     }
-    const int width = argc > 3 ? QString(argv[2]).toInt() : 1600;
-    const int height = argc > 3 ? QString(argv[3]).toInt() : 900;
+    ApplyLook(dark ? Look::Dark : Look::Classic);
+    QStringList args;
+    for (int i = 2; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    const bool measure = args.removeAll(QStringLiteral("--measure")) > 0;
+    const int width = args.size() >= 2 ? args[0].toInt() : 1600;
+    const int height = args.size() >= 2 ? args[1].toInt() : 900;
 
     TFormOscillo window(nullptr);
+    KeepDesigned(window.OsciTools_Panel, QPalette::Window, look::SkyBlue, Designed::Surface);
     window.setWindowTitle(QStringLiteral("Oscillogramm - ") + Module(ModuleEcu).ShortName);
     const std::vector<int> rows = SelectEveryEcuSeries(window.recording());
     const auto range = RegisterRange(ModuleEcu);
@@ -66,6 +84,26 @@ int main(int argc, char** argv) {
     QApplication::processEvents();
     window.Chart1->replotNow();
     QApplication::processEvents();
+    if (measure) {
+        // From the engine speed's climb at 20 s to its peak: a double click, then the
+        // line's end dragged there.
+        ChartInteraction& ci = *window.interaction();
+        const ChartFrame f = ci.frame();
+        const QPoint start(int(f.pixelOfTime(20000)), int(f.pixelOfLeft(60)));
+        ci.Chart1MouseMove(start, Qt::NoButton);
+        ci.Chart1DblClick(start);
+        ci.Chart1MouseUp(Qt::LeftButton, start);
+        const MeasureLine line = *window.measurement().line;
+        const QPoint end(int(std::lround(f.pixelOfTime(line.x2))),
+                         int(std::lround(f.pixelOfLeft(line.y2))));
+        const QPoint to(int(f.pixelOfTime(27500)), int(f.pixelOfLeft(110)));
+        ci.Chart1MouseDown(Qt::LeftButton, end);
+        ci.Chart1MouseMove((end + to) / 2, Qt::LeftButton);
+        ci.Chart1MouseMove(to, Qt::LeftButton);
+        ci.Chart1MouseUp(Qt::LeftButton, to);
+        window.Chart1->replotNow();
+        QApplication::processEvents();
+    }
     const QImage shot = window.grab().toImage();
     if (!shot.save(QString::fromLocal8Bit(argv[1]))) {
         std::fprintf(stderr, "cannot write %s\n", argv[1]);

@@ -21,7 +21,8 @@ namespace {
 
 const QString Overlay = QStringLiteral("overlay");
 
-// 70 % transparent bands: green and blue after the scales' labels, the time band grey.
+// 70 % transparent bands: green and blue after the scales' labels (pale, since the two
+// always cover the same rows), the time band grey.
 QColor band(int r, int g, int b) {
     return QColor(r, g, b, 77);
 }
@@ -463,8 +464,8 @@ void ChartInteraction::createOverlay() {
     QCPAxis* l = m_chart.leftAxis();
     QCPAxis* c = m_chart.customAxis();
     m_timeBand = makeBand(band(0x80, 0x80, 0x80));
-    m_leftBand = makeBand(band(0x00, 0x80, 0x00));
-    m_customBand = makeBand(band(0x00, 0x00, 0xFF));
+    m_leftBand = makeBand(band(0x70, 0xE0, 0x70));
+    m_customBand = makeBand(band(0x70, 0x90, 0xFF));
     // The time band spans the plot's height; the value bands its width.
     for (QCPItemPosition* p : {m_timeBand->topLeft, m_timeBand->bottomRight}) {
         p->setAxes(t, l);
