@@ -1,7 +1,8 @@
 // Renders an engine unit's oscillogram window after a minute of a simulated stream:
-//   oscillo_shot OUT.png [width height] [--measure]
+//   oscillo_shot OUT.png [width height] [--measure] [--legend] [--editor]
 // With --measure the picture shows a measurement made as a user makes it: a double click
-// on the chart, then the line's end dragged to a later moment.
+// on the chart, then the line's end dragged to a later moment. --legend shows the series
+// list; --editor pictures the series editor instead of the window.
 // Every register of the engine unit is selected; values and lamps come as the converters
 // record them (a lamp adds its two points only when it changes).
 
@@ -9,10 +10,12 @@
 #include "oscillo/chart_interaction.h"
 #include "oscillo/osc_chart.h"
 #include "oscillo/oscillogram_window.h"
+#include "oscillo/series_editor.h"
 #include "protocol/commands.h"
 #include "protocol/registers.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QImage>
 
 #include <cmath>
@@ -32,6 +35,8 @@ int main(int argc, char** argv) {
     for (int i = 2; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
     const bool measure = args.removeAll(QStringLiteral("--measure")) > 0;
+    const bool legend = args.removeAll(QStringLiteral("--legend")) > 0;
+    const bool editorOnly = args.removeAll(QStringLiteral("--editor")) > 0;
     const int width = args.size() >= 2 ? args[0].toInt() : 1600;
     const int height = args.size() >= 2 ? args[1].toInt() : 900;
 
@@ -94,7 +99,21 @@ int main(int argc, char** argv) {
         window.Chart1->replotNow();
         QApplication::processEvents();
     }
-    const QImage shot = window.grab().toImage();
+    if (legend) {
+        window.ChangeColor->setChecked(true);
+        QApplication::processEvents();
+        window.Chart1->replotNow();
+        QApplication::processEvents();
+    }
+    QImage shot;
+    if (editorOnly) {
+        SeriesEditor editor(window.recording(), &window);
+        editor.show();
+        QApplication::processEvents();
+        shot = editor.grab().toImage();
+    } else {
+        shot = window.grab().toImage();
+    }
     if (!shot.save(QString::fromLocal8Bit(argv[1]))) {
         std::fprintf(stderr, "cannot write %s\n", argv[1]);
         return 1;
