@@ -1,8 +1,9 @@
 // Renders an engine unit's oscillogram window after a minute of a simulated stream:
-//   oscillo_shot OUT.png [width height] [--measure] [--legend] [--editor]
-// With --measure the picture shows a measurement made as a user makes it: a double click
-// on the chart, then the line's end dragged to a later moment. --legend shows the series
-// list; --editor pictures the series editor instead of the window.
+//   oscillo_shot [--dark] OUT.png [width height] [--measure] [--legend] [--editor]
+// --dark draws it in the program's dark look. With --measure the picture shows a
+// measurement made as a user makes it: a double click on the chart, then the line's
+// end dragged to a later moment. --legend shows the series list; --editor pictures the
+// series editor instead of the window.
 // Every register of the engine unit is selected; values and lamps come as the converters
 // record them (a lamp adds its two points only when it changes).
 
@@ -12,7 +13,9 @@
 #include "oscillo/oscillogram_window.h"
 #include "oscillo/series_editor.h"
 #include "protocol/commands.h"
+#include "protocol/look_colours.h"
 #include "protocol/registers.h"
+#include "shell/theme.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -27,10 +30,17 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    const bool dark = argc > 1 && QLatin1String(argv[1]) == QLatin1String("--dark");
+    if (dark) {
+        --argc;
+        ++argv;
+    }
     if (argc < 2) {
-        std::fprintf(stderr, "usage: oscillo_shot OUT.png [width height]\n");
+        std::fprintf(stderr, "usage: oscillo_shot [--dark] OUT.png [width height] [--measure] "
+                             "[--legend] [--editor]\n");
         return 2;
     }
+    ApplyLook(dark ? Look::Dark : Look::Classic);
     QStringList args;
     for (int i = 2; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
@@ -41,6 +51,7 @@ int main(int argc, char** argv) {
     const int height = args.size() >= 2 ? args[1].toInt() : 900;
 
     TFormOscillo window(nullptr);
+    KeepDesigned(window.OsciTools_Panel, QPalette::Window, look::SkyBlue, Designed::Surface);
     window.setWindowTitle(QStringLiteral("Oscillogramm - ") + Module(ModuleEcu).ShortName);
     const std::vector<int> rows = SelectEveryEcuSeries(window.recording());
     const auto range = RegisterRange(ModuleEcu);

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QSpinBox>
 #include <QTime>
 
@@ -94,6 +95,10 @@ TActiveTest_ECU::TActiveTest_ECU(ActiveTestRunner& runner, QWidget* mainWindow)
     setAutoFillBackground(true);
     setFont(formFont());
     buildFixed();
+    // Escape closes the window whichever of its controls has the focus.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
     if (m_main)
         m_main->installEventFilter(this);
     connect(&m_runner, &ActiveTestRunner::changed, this, [this] { refresh(); });
@@ -412,6 +417,7 @@ void TActiveTest_ECU::closeEvent(QCloseEvent* event) {
 }
 
 void TActiveTest_ECU::keyPressEvent(QKeyEvent* event) {
+    // Reached when the window itself has the focus (the shortcut covers its controls).
     if (event->key() == Qt::Key_Escape) {
         event->accept();
         close();

@@ -3,6 +3,7 @@
 
 #include "protocol/active_tests.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -139,7 +140,9 @@ TEST_F(Window, RunShowsOnTheControlsAndEscapeEndsIt) {
     pump.at(t0 + 8000, [&] {
         EXPECT_EQ(w.cxTimeEdit2->text(), "00:00:08");
         EXPECT_EQ(w.cxTimeEdit2->palette().color(QPalette::Text), Red);
-        QTest::keyClick(&w, Qt::Key_Escape);
+        QApplication::setActiveWindow(&w);
+        w.spinEdit(1)->setFocus(); // Escape reaches the window from any control
+        QTest::keyClick(w.spinEdit(1), Qt::Key_Escape);
         checked = true;
     });
     w.BTN_Auto_BL->click();
