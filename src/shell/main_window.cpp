@@ -15,6 +15,7 @@
 #include "shell/main_port.h"
 #include "shell/qt_prompts.h"
 #include "shell/raised_label.h"
+#include "shell/screen_fit.h"
 #include "shell/serial_main_port.h"
 #include "shell/settings_store.h"
 #include "shell/theme.h"
@@ -33,11 +34,13 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QScreen>
+#include <QScrollArea>
 #include <QTimer>
 
 namespace {
 
 constexpr int NotActiveHeight = 30; // the client area with the label alone
+constexpr int PanelWidth = 415;     // the registers box's right edge
 
 // What to do about a closed port, after "Port not open.".
 const QString PortAdvice = QStringLiteral("Choose Settings \u2192 Set com-port, then Reconnect.");
@@ -89,6 +92,15 @@ protected:
     }
 };
 
+// Holds the client area; asks for no room of its own, so that the window keeps the
+// heights start-up gives it (30 pixels for the label alone).
+class ClientScroller : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+    QSize minimumSizeHint() const override { return {0, 0}; }
+    QSize sizeHint() const override { return widget() ? widget()->sizeHint() : QSize(); }
+};
+
 } // namespace
 
 TForm1::TForm1(Services services, QWidget* parent)
@@ -119,10 +131,18 @@ TForm1::TForm1(Services services, QWidget* parent)
         m_prompts = m_ownPrompts.get();
     }
 
-    auto* client = new ClientArea(this);
+    // The client area scrolls only when the screen is too small for the panel.
+    auto* scroller = new ClientScroller(this);
+    scroller->setObjectName(QStringLiteral("ClientScroller"));
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setWidgetResizable(true);
+    scroller->setAutoFillBackground(false);
+    scroller->viewport()->setAutoFillBackground(false);
+    auto* client = new ClientArea(scroller);
     client->setObjectName(QStringLiteral("ClientArea"));
     m_client = client;
-    setCentralWidget(m_client);
+    scroller->setWidget(m_client);
+    setCentralWidget(scroller);
 
     cxLabel_NotActiveMod =
         new RaisedLabel(QStringLiteral("This module is not active. Check connection."), m_client);
@@ -189,9 +209,11 @@ TForm1::TForm1(Services services, QWidget* parent)
     bindMenu();
 
     m_about = new TAboutForm(this);
+    KeepOnScreen(m_about);
     m_about->hide();
 
     resize(MaxWidth, menuBar()->sizeHint().height() + NotActiveHeight);
+    KeepOnScreen(this);
     centre();
 }
 
@@ -360,9 +382,9 @@ void TForm1::run(const std::function<void()>& handler) {
         m_scanPending = false;
         QTimer::singleShot(0, this, [this] { close(); });
     } else if (m_scanPending) {
-        // The scan asked for meanwhile runs now that the handler below it returned.
+        // The scan asked for meanwhile starts now that the handler below it returned.
         m_scanPending = false;
-        run([this] { m_engine->Scan(); });
+        run([this] { m_engine->Scan_unknown_sensorsClick(); });
     }
 }
 
@@ -536,17 +558,15 @@ void TForm1::ActiveTests1Click() {
 void TForm1::Scan_unknown_sensorsClick() {
     if (m_engine->scanRunning() || m_scanPending)
         return; // the entry is disabled meanwhile
-    bool go = false;
-    if (!Guarded([this, &go] { go = m_engine->confirmScan(); }) || !go)
-        return;
     if (m_nesting > 0 || m_engine->LinkState == ssStreaming) {
         // A stream (or another exchange) runs below this handler: it ends first, and
-        // the scan starts once it has returned, never nested inside its wait.
+        // the question and the scan come once it has returned, never inside its wait
+        // (a dialog held open there would pass for a unit fallen silent).
         m_scanPending = true;
         StopDiag();
         return;
     }
-    run([this] { m_engine->Scan(); });
+    run([this] { m_engine->Scan_unknown_sensorsClick(); });
 }
 
 void TForm1::AboutClick() {
@@ -615,10 +635,12 @@ void TForm1::createModuleWindows(int module) {
     if (TSelectSensorDlg* dialog = m_panel->SensorDialog(module)) {
         KeepDesigned(dialog, QPalette::Window, SkyBlueRgb, Designed::Surface);
         KeepDesigned(dialog, QPalette::Base, SkyBlueRgb, Designed::Surface);
+        KeepOnScreen(dialog);
     }
     if (TFormOscillo* w = m_oscillo->createModuleWindow(module)) {
         w->setAttribute(Qt::WA_QuitOnClose, false);
         KeepDesigned(w->OsciTools_Panel, QPalette::Window, SkyBlueRgb, Designed::Surface);
+        KeepOnScreen(w);
     }
 }
 
@@ -633,6 +655,7 @@ void TForm1::createCommonWindows() {
         m_cuError->setObjectName(QStringLiteral("CU_Error"));
         m_cuError->setAttribute(Qt::WA_QuitOnClose, false);
         KeepDesigned(m_cuError->Memo_Error(), QPalette::Base, SkyBlueRgb, Designed::Surface);
+        KeepOnScreen(m_cuError);
     }
 }
 
@@ -640,14 +663,17 @@ void TForm1::createDebugWindow() {
     if (m_debug)
         return;
     m_debug = new TDebug(m_log, this);
+    KeepOnScreen(m_debug);
     m_debug->setObjectName(QStringLiteral("Debug"));
     connect(m_debug, &TDebug::closed, this,
             [this] { m_menuState.set(MenuState::Show_debug, false); });
 }
 
 void TForm1::showDetect() {
-    if (!m_detect)
+    if (!m_detect) {
         m_detect = new TDetectForm([this] { m_engine->goIdle(); }, this);
+        KeepOnScreen(m_detect);
+    }
     createDebugWindow();
     m_detect->centre();
     m_detect->show();
@@ -757,4 +783,9 @@ void TForm1::closeEvent(QCloseEvent* event) {
 
 void TForm1::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
+    // What the panel needs, so that a window the screen keeps smaller scrolls it.
+    const int module = m_engine->CurrentModule;
+    const bool panel = m_panel->ModuleBox(module) && m_panel->ModuleBox(module)->isVisibleTo(this);
+    m_client->setMinimumSize(panel ? PanelWidth : 0,
+                             panel ? qMax(0, m_engine->ModuleState[module].ClientHeight) : 0);
 }

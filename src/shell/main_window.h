@@ -72,7 +72,8 @@ public:
     void ExitClick();        // File → Exit, Ctrl+Q: asks "Exit now?" like Escape
     void Show_reportClick(); // View → Report: the fault-code report window again
     // "Scan for unknown sensors": asks first while the port is open; started while a
-    // stream (or another exchange) runs, it stops that and runs once it returned.
+    // stream (or another exchange) runs, it stops that, then asks and runs once that
+    // has returned.
     void Scan_unknown_sensorsClick();
 
     // ---- settings

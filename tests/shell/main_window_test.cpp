@@ -587,14 +587,17 @@ TEST_F(MainFormScan, TheDetectionWindowAbortsByEscapeOrClosing) {
 
 TEST_F(MainFormScan, StartedDuringAStreamItRunsOnceTheStreamHasEnded) {
     bool nested = true;
+    bool askedInside = true;
     rig.pump.after(500, [&] {
         form.action(QStringLiteral("Scan_unknown_sensors"))->trigger();
         nested = form.engine().scanRunning();
+        askedInside = !rig.prompts.confirms.isEmpty();
     });
     onBothRegisters([&] { pressEscape(&form); });
     form.action(QStringLiteral("Start"))->trigger();
 
     EXPECT_FALSE(nested) << "the scan did not run inside the stream's wait";
+    EXPECT_FALSE(askedInside) << "nor was its question";
     EXPECT_EQ(rig.prompts.confirms.size(), 1);
     // The stream's stop (0x30 answered), then the scan's first code.
     const QByteArray written = rig.link.written();
