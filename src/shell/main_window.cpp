@@ -33,8 +33,10 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QTimer>
 
 namespace {
@@ -641,6 +643,15 @@ void TForm1::createModuleWindows(int module) {
         w->setAttribute(Qt::WA_QuitOnClose, false);
         KeepDesigned(w->OsciTools_Panel, QPalette::Window, SkyBlueRgb, Designed::Surface);
         KeepOnScreen(w);
+        // Ctrl+S and Ctrl+O act on the oscillogram window that has the focus, through
+        // its own Save and Load buttons (nothing while those are disabled).
+        for (auto [key, button] : {std::pair{Qt::Key_S, w->SaveBtn}, {Qt::Key_O, w->LoadBtn}}) {
+            auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | key), w);
+            connect(shortcut, &QShortcut::activated, button, [button = button] {
+                if (button->isEnabled())
+                    button->click();
+            });
+        }
     }
 }
 

@@ -14,6 +14,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QPushButton>
+#include <QShortcut>
 
 #include <gtest/gtest.h>
 
@@ -458,6 +460,38 @@ TEST_F(MainForm, StandardKeysAreShownOnTheirEntries) {
     EXPECT_EQ(rig.closedSignals, 0);
     form.action(QStringLiteral("Exit1"))->trigger();
     EXPECT_EQ(rig.closedSignals, 1);
+}
+
+TEST_F(MainForm, FileKeysInAnOscillogramWindowActOnThatWindow) {
+    rig.storePort(QStringLiteral("5"));
+    launch();
+    TFormOscillo* w = form.oscillo().window(2);
+    ASSERT_NE(w, nullptr);
+    const auto press = [w](const QKeySequence& keys) {
+        int fired = 0;
+        for (QShortcut* s : w->findChildren<QShortcut*>())
+            if (s->key() == keys) {
+                emit s->activated();
+                ++fired;
+            }
+        return fired;
+    };
+    int saves = 0;
+    int loads = 0;
+    QObject::connect(w->SaveBtn, &QPushButton::clicked, [&] { ++saves; });
+    QObject::connect(w->LoadBtn, &QPushButton::clicked, [&] { ++loads; });
+    const bool saveOn = w->SaveBtn->isEnabled();
+    const bool loadOn = w->LoadBtn->isEnabled();
+    ASSERT_EQ(press(QKeySequence(Qt::CTRL | Qt::Key_S)), 1);
+    ASSERT_EQ(press(QKeySequence(Qt::CTRL | Qt::Key_O)), 1);
+    EXPECT_EQ(saves, saveOn ? 1 : 0); // a disabled button stays quiet
+    EXPECT_EQ(loads, loadOn ? 1 : 0);
+    w->SaveBtn->setEnabled(true);
+    w->LoadBtn->setEnabled(true);
+    press(QKeySequence(Qt::CTRL | Qt::Key_S));
+    press(QKeySequence(Qt::CTRL | Qt::Key_O));
+    EXPECT_EQ(saves, saveOn ? 2 : 1);
+    EXPECT_EQ(loads, loadOn ? 2 : 1);
 }
 
 TEST_F(MainForm, ReportWindowComesBackFromTheViewMenu) {
