@@ -255,7 +255,8 @@ TForm1::TForm1(Services services, QWidget* parent)
     bar->setContentsMargins(0, 0, 0, 0);
     m_statusLine = new StatusLine(bar);
     bar->addWidget(m_statusLine, 1);
-    bar->setFixedHeight(m_statusLine->height());
+    // The bar's own margins around the line, so the text is never clipped.
+    bar->setFixedHeight(bar->sizeHint().height());
     setStatusBar(bar);
     m_statusTimer = new QTimer(this);
     m_statusTimer->setInterval(250);
@@ -950,7 +951,7 @@ void TForm1::setBufferStatus(int bytes) {
 // ---- status line
 
 int TForm1::statusHeight() const {
-    return statusBar()->height();
+    return statusBar()->sizeHint().height();
 }
 
 LinkStatusView TForm1::statusView() const {
