@@ -840,6 +840,8 @@ void TForm1::linkLost() {
     // scan never runs on by itself.
     m_resumeStream = e.LinkState == ssStreaming && e.plainStream();
     m_resumeModule = e.CurrentModule;
+    // An active test ends with the link: no further phase, no override left behind.
+    m_active->ActiveStop();
     // A stream says so itself as it ends; the other exchanges report their unit as silent.
     if (!streaming && (e.LinkState == ssIdle || e.LinkState == ssLinkLost))
         m_prompts->notify(ClosedUnexpectedly);
