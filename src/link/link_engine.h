@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <vector>
 
 // What the link engine is doing. The numbers are compared across the program.
@@ -100,6 +101,18 @@ public:
 
     // ---- active-test probe
     void Diagnostics_ECUActive();
+
+    // ---- commands that talk to the unit (menu entries, buttons)
+    // Every wait handles events, so a command can be clicked while another one
+    // waits on the link. It never runs nested in that wait: while a command runs,
+    // runCommand asks a running stream to stop and keeps the new command until the
+    // outermost one has returned, then runs it. Returns whether it ran at once.
+    // What a deferred command throws reaches the caller of the outermost one.
+    bool runCommand(const std::function<void()>& command);
+    // A command is running (and may be waiting on the link).
+    bool commandRunning() const { return m_commandDepth > 0; }
+    // Commands waiting for the running one to return.
+    qsizetype deferredCommands() const { return qsizetype(m_deferred.size()); }
 
     // ---- shared state (the program's globals)
     ByteString RxData;
@@ -191,4 +204,7 @@ private:
     std::int64_t m_rxReceived = 0;
     std::deque<Chunk> m_chunks;
     bool m_portLost = false;
+
+    int m_commandDepth = 0;
+    std::deque<std::function<void()>> m_deferred;
 };

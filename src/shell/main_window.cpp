@@ -305,10 +305,14 @@ void TForm1::bindMenu() {
 // ---- handlers
 
 void TForm1::run(const std::function<void()>& handler) {
-    ++m_nesting;
-    Guarded(handler);
-    --m_nesting;
-    if (m_nesting == 0 && m_closePending) {
+    // A command clicked while another one waits on the link (a stream, start-up, a
+    // fault-code reading) runs after it has returned; a close asked for meanwhile
+    // drops the commands still waiting.
+    m_engine->runCommand([this, handler] {
+        if (!m_closePending && !m_closed)
+            Guarded(handler);
+    });
+    if (!m_engine->commandRunning() && m_closePending) {
         m_closePending = false;
         QTimer::singleShot(0, this, [this] { close(); });
     }
@@ -349,6 +353,11 @@ void TForm1::FormClose() {
 }
 
 void TForm1::StartClick() {
+    // "&Stop" only asks the running stream to end: it is no command of its own.
+    if (m_engine->LinkState == ssStreaming) {
+        StopDiag();
+        return;
+    }
     run([this] { m_engine->StartClick(); });
 }
 
@@ -582,7 +591,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
         event->accept();
         return;
     }
-    if (m_nesting > 0) {
+    if (m_engine->commandRunning()) {
         // A stream (or start-up) runs in a loop nested below this event: close once
         // it has returned, so nothing it uses goes away under it.
         event->ignore();

@@ -141,8 +141,9 @@ private:
     void createDebugWindow();
     void centre();
     void fitToModule();
-    // Runs an engine-driving handler: reports what it throws, and closes the
-    // window afterwards when a close was asked for meanwhile.
+    // Runs a handler that talks to the unit as the engine's command (never nested
+    // in another one's wait): reports what it throws, and closes the window
+    // afterwards when a close was asked for meanwhile.
     void run(const std::function<void()>& handler);
 
     Services m_services;
@@ -171,7 +172,6 @@ private:
     QPointer<TCU_Error> m_cuError;
     QPointer<TAboutForm> m_about;
 
-    int m_nesting = 0;           // handlers running that drive the engine
-    bool m_closePending = false; // a close waits for them to return
+    bool m_closePending = false; // a close waits for the running command to return
     bool m_closed = false;
 };
