@@ -22,6 +22,7 @@
 #include "values/indicator_panel.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -178,6 +179,8 @@ TForm1::TForm1(Services services, QWidget* parent)
 
     resize(MaxWidth, menuBar()->sizeHint().height() + NotActiveHeight);
     centre();
+    if (QCoreApplication::instance())
+        QCoreApplication::instance()->installEventFilter(this);
 }
 
 void TForm1::centre() {
@@ -576,6 +579,21 @@ void TForm1::setBufferStatus(int bytes) {
 }
 
 // ---- events
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    // Key preview: the window sees Escape before whichever of its controls has the
+    // focus (a control that takes Escape for itself must not stop the question).
+    if (event->type() == QEvent::KeyPress && watched != this) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (key->key() == Qt::Key_Escape && widget && widget->window() == this &&
+            !QApplication::activePopupWidget() && !QApplication::activeModalWidget()) {
+            keyPressEvent(key);
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
 
 void TForm1::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) {

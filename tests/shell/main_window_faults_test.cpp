@@ -8,8 +8,11 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QListWidget>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include "values/sensor_dialog.h"
@@ -143,6 +146,48 @@ TEST_F(MainWindowFaults, SensorDialogDuringAStreamOpensOnceTheStreamHasEnded) {
     rig.pump.runUntil(rig.pump.nowMs() + 1000);
     EXPECT_EQ(rig.unit.framesSent(), frames);
     EXPECT_EQ(form.action(QStringLiteral("Start"))->text(), QStringLiteral("&Start"));
+}
+
+TEST_F(MainWindowFaults, EscapeKeepsAskingAfterEveryDialog) {
+    rig.storePort(QStringLiteral("5"));
+    launch();
+    rig.prompts.answers = {false, false, false};
+    // Escape as the keyboard gives it: to whatever has the focus in the window.
+    const auto escape = [&] {
+        QApplication::setActiveWindow(&form);
+        QTest::keyClick(form.windowHandle(), Qt::Key_Escape);
+        QCoreApplication::processEvents();
+    };
+    escape();
+    EXPECT_EQ(rig.prompts.confirms.size(), 1);
+
+    // The dialog closed by its OK and Cancel buttons, and by Escape.
+    for (const char* button : {"OKBtn", "CancelBtn", ""}) {
+        QTimer::singleShot(0, [&, button] {
+            auto* dialog = qobject_cast<TSelectSensorDlg*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            QApplication::setActiveWindow(dialog);
+            dialog->Select_List->setFocus();
+            if (*button)
+                dialog->findChild<QPushButton*>(QLatin1String(button))->click();
+            else
+                QTest::keyClick(dialog->windowHandle(), Qt::Key_Escape);
+        });
+        // Chosen from its menu by mouse, as a user does.
+        QMenuBar* bar = form.menuBar();
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier,
+                          bar->actionGeometry(form.action(QStringLiteral("View"))).center());
+        QMenu* view = form.action(QStringLiteral("View"))->menu();
+        ASSERT_TRUE(view->isVisible());
+        QTest::mouseClick(
+            view, Qt::LeftButton, Qt::NoModifier,
+            view->actionGeometry(form.action(QStringLiteral("Select_sensors"))).center());
+        QCoreApplication::processEvents();
+        const qsizetype before = rig.prompts.confirms.size();
+        escape();
+        EXPECT_EQ(rig.prompts.confirms.size(), before + 1) << button;
+    }
+    EXPECT_TRUE(form.isVisible());
 }
 
 } // namespace
