@@ -343,16 +343,41 @@ void TForm1::FormKeyDown(int key) {
 }
 
 void TForm1::FormClose() {
-    StoreSettings(SettingsKeyPath);
+    // Closing always ends the program: a setting or a report that cannot be
+    // written is said (once each), and the closing goes on.
+    QStringList problems;
+    try {
+        StoreSettings(SettingsKeyPath);
+    } catch (const std::exception& e) {
+        problems << QString::fromUtf8(e.what());
+    }
     // The report exists once start-up has run; before that there is nothing to
     // write, and an earlier report file is kept.
-    if (m_cuError)
-        saveDiagnosticResult(m_report);
-    if (m_port->isActive()) {
-        if (m_engine->LinkState == ssStreaming)
-            StopDiag();
-        m_port->setActive(false);
+    if (m_cuError) {
+        try {
+            saveDiagnosticResult(m_report);
+        } catch (const std::exception& e) {
+            problems << QString::fromUtf8(e.what());
+        }
     }
+    if (m_port->isActive()) {
+        // A stream still running here (started outside the commands) is told to
+        // stop before its port closes.
+        if (m_engine->LinkState == ssStreaming || m_engine->LinkState == ssStopping) {
+            try {
+                m_engine->CUStopRequest();
+            } catch (...) {
+            }
+            m_engine->LinkState = ssIdle;
+        }
+        try {
+            m_port->setActive(false);
+        } catch (const std::exception& e) {
+            problems << QString::fromUtf8(e.what());
+        }
+    }
+    for (const QString& problem : problems)
+        ReportError(problem);
 }
 
 void TForm1::StartClick() {
@@ -615,12 +640,11 @@ void TForm1::closeEvent(QCloseEvent* event) {
         event->ignore();
         m_closePending = true;
         StopDiag();
+        if (m_engine->LinkState == ssScanning)
+            m_engine->LinkState = ssIdle; // a running scan ends at its next look
         return;
     }
-    if (!Guarded([this] { FormClose(); })) {
-        event->ignore();
-        return;
-    }
+    Guarded([this] { FormClose(); });
     m_closed = true;
     event->accept();
     for (int m : {ModuleEcu, ModuleAt})
