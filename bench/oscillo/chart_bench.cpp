@@ -4,11 +4,15 @@
 //   oscillo_chart_bench [points per series]      (default 1000000: about 9 h at 30 frames/s)
 //
 // Fills the 38 lines of the engine unit with every register selected, shaped like a
-// drive, then times full redraws of an offscreen 1600x900 chart.
+// drive, then times full redraws of an offscreen 1600x900 chart: of fixed views, of the
+// steps of a pan and of a zoom (each step a new time range and its redraw), and the
+// look-up of the point under the pointer for the hover tip.
 // For a profiler: OSC_BENCH_REDUCE=1 repeats only the reduction of the whole view;
 // OSC_BENCH_PROFILE=whole (or =minute) repeats only our redraws of that view.
 
 #include "ecu_drive.h"
+#include "oscillo/chart_interaction.h"
+#include "oscillo/hover_lookup.h"
 #include "oscillo/osc_chart.h"
 #include "oscillo/osc_recording.h"
 #include "protocol/registers.h"
@@ -22,6 +26,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <functional>
 #include <random>
 #include <string>
@@ -56,6 +61,38 @@ double timeReplots(QCustomPlot& plot, int runs) {
             ms.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
     }
     return median(ms);
+}
+
+// Milliseconds of processor time this thread has used: on a machine shared with other
+// work, the wall clock also counts the time others had the processor.
+double cpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
+}
+
+struct Figure {
+    double wall = 0.0; // ms, median
+    double cpu = 0.0;  // ms, median
+    std::string text() const { return fixed(wall, 2) + " ms (cpu " + fixed(cpu, 2) + " ms)"; }
+};
+
+// One redraw per step, each after moving the chart to the step's time range.
+template <typename Move>
+Figure timeSteps(QCustomPlot& plot, const std::vector<TimeSpan>& steps, Move move) {
+    std::vector<double> wall, cpu;
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        QElapsedTimer t;
+        t.start();
+        const double c = cpuMs();
+        move(steps[i]);
+        plot.replot(QCustomPlot::rpImmediateRefresh);
+        if (i >= 2) {
+            wall.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
+            cpu.push_back(cpuMs() - c);
+        }
+    }
+    return {median(wall), median(cpu)};
 }
 
 // Frames of a stream: one every 33 ms or so, as the unit sends them.
@@ -248,6 +285,77 @@ int main(int argc, char** argv) {
         const double b = timeReplots(stock, Runs);
         std::printf("redraw, %-16s: ours %s ms, library adaptive sampling %s ms, ratio %sx\n",
                     v.name, fixed(a, 2).c_str(), fixed(b, 2).c_str(), fixed(b / a, 1).c_str());
+    }
+
+    // Gestures. A pan: an hour's view dragged along in tenths of its width, as the arrow
+    // keys (and a right-button drag, a few pixels a step) move it. A zoom: from the whole
+    // recording in by halves down to a minute, then out again, as + and - do.
+    const double whole = static_cast<double>(lastX);
+    const std::vector<TimeSpan> panSteps = [&] {
+        std::vector<TimeSpan> v;
+        TimeSpan s{whole / 3, whole / 3 + 3.6e6};
+        for (int i = 0; i < Runs + 2; ++i, s = {s.lo + 3.6e5, s.hi + 3.6e5})
+            v.push_back(s);
+        return v;
+    }();
+    const std::vector<TimeSpan> zoomSteps = [&] {
+        std::vector<TimeSpan> in, v;
+        for (TimeSpan s{0, whole}; s.width() > 60000;
+             s = ChartView::zoomAround(s, s.centre() + s.width() / 7, 2, {0, whole}))
+            in.push_back(s);
+        v = in;
+        v.insert(v.end(), in.rbegin(), in.rend());
+        return v;
+    }();
+    struct Gesture {
+        const char* name;
+        const std::vector<TimeSpan>& steps;
+    };
+    for (const Gesture& g :
+         {Gesture{"pan step (1 h view)", panSteps}, Gesture{"zoom step (x2)", zoomSteps}}) {
+        const Figure a = timeSteps(ours, g.steps,
+                                   [&](const TimeSpan& s) { recording.setTimeRange(s.lo, s.hi); });
+        const Figure b = timeSteps(stock, g.steps,
+                                   [&](const TimeSpan& s) { stock.xAxis->setRange(s.lo, s.hi); });
+        std::printf("%-24s: ours %s, library adaptive sampling %s, ratio %sx\n", g.name,
+                    a.text().c_str(), b.text().c_str(), fixed(b.cpu / a.cpu, 1).c_str());
+    }
+
+    // The hover tip's look-up at pointer positions spread over the plot: ours through the
+    // summaries, the library's through its plottables' hit test.
+    ChartInteraction gestures(ours, recording);
+    for (const View& v : views) {
+        recording.setTimeRange(v.lo, v.hi);
+        stock.xAxis->setRange(v.lo, v.hi);
+        ours.replot(QCustomPlot::rpImmediateRefresh);
+        stock.replot(QCustomPlot::rpImmediateRefresh);
+        const ChartFrame f = gestures.frame();
+        std::mt19937 where(17);
+        std::uniform_real_distribution<double> col(f.left + 1, f.left + f.width - 1);
+        std::uniform_real_distribution<double> row(f.top + 1, f.bottom() - 1);
+        std::vector<QPointF> at(200);
+        for (auto& p : at)
+            p = {col(where), row(where)};
+        std::size_t hits = 0;
+        QElapsedTimer t;
+        t.start();
+        double c = cpuMs();
+        for (const auto& p : at)
+            hits += HoverLookup::find(recording.series(), f, p) ? 1 : 0;
+        const double oursUs = static_cast<double>(t.nsecsElapsed()) / 1e3 / at.size();
+        const double oursCpu = (cpuMs() - c) * 1e3 / at.size();
+        const std::size_t stockRuns = 10;
+        t.restart();
+        c = cpuMs();
+        for (std::size_t i = 0; i < stockRuns; ++i)
+            hits += stock.plottableAt(at[i], false) ? 1 : 0;
+        const double stockUs = static_cast<double>(t.nsecsElapsed()) / 1e3 / stockRuns;
+        const double stockCpu = (cpuMs() - c) * 1e3 / stockRuns;
+        std::printf("hover look-up, %-16s: ours %s us (cpu %s us), library plottableAt %s us "
+                    "(cpu %s us), ratio %sx; %zu hits of %zu\n",
+                    v.name, fixed(oursUs, 1).c_str(), fixed(oursCpu, 1).c_str(),
+                    fixed(stockUs, 1).c_str(), fixed(stockCpu, 1).c_str(),
+                    fixed(stockCpu / oursCpu, 0).c_str(), hits, at.size() + stockRuns);
     }
     return 0;
 }

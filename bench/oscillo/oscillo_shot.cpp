@@ -1,9 +1,12 @@
 // Renders an engine unit's oscillogram window after a minute of a simulated stream:
-//   oscillo_shot OUT.png [width height]
+//   oscillo_shot OUT.png [width height] [--measure]
+// With --measure the picture shows a measurement made as a user makes it: a double click
+// on the chart, then the line's end dragged to a later moment.
 // Every register of the engine unit is selected; values and lamps come as the converters
 // record them (a lamp adds its two points only when it changes).
 
 #include "ecu_drive.h"
+#include "oscillo/chart_interaction.h"
 #include "oscillo/osc_chart.h"
 #include "oscillo/oscillogram_window.h"
 #include "protocol/commands.h"
@@ -12,6 +15,7 @@
 #include <QApplication>
 #include <QImage>
 
+#include <cmath>
 #include <cstdio>
 #include <random>
 #include <vector>
@@ -24,8 +28,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: oscillo_shot OUT.png [width height]\n");
         return 2;
     }
-    const int width = argc > 3 ? QString(argv[2]).toInt() : 1600;
-    const int height = argc > 3 ? QString(argv[3]).toInt() : 900;
+    QStringList args;
+    for (int i = 2; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    const bool measure = args.removeAll(QStringLiteral("--measure")) > 0;
+    const int width = args.size() >= 2 ? args[0].toInt() : 1600;
+    const int height = args.size() >= 2 ? args[1].toInt() : 900;
 
     TFormOscillo window(nullptr);
     window.setWindowTitle(QStringLiteral("Oscillogramm - ") + Module(ModuleEcu).ShortName);
@@ -66,6 +74,26 @@ int main(int argc, char** argv) {
     QApplication::processEvents();
     window.Chart1->replotNow();
     QApplication::processEvents();
+    if (measure) {
+        // From the engine speed's climb at 20 s to its peak: a double click, then the
+        // line's end dragged there.
+        ChartInteraction& ci = *window.interaction();
+        const ChartFrame f = ci.frame();
+        const QPoint start(int(f.pixelOfTime(20000)), int(f.pixelOfLeft(60)));
+        ci.Chart1MouseMove(start, Qt::NoButton);
+        ci.Chart1DblClick(start);
+        ci.Chart1MouseUp(Qt::LeftButton, start);
+        const MeasureLine line = *window.measurement().line;
+        const QPoint end(int(std::lround(f.pixelOfTime(line.x2))),
+                         int(std::lround(f.pixelOfLeft(line.y2))));
+        const QPoint to(int(f.pixelOfTime(27500)), int(f.pixelOfLeft(110)));
+        ci.Chart1MouseDown(Qt::LeftButton, end);
+        ci.Chart1MouseMove((end + to) / 2, Qt::LeftButton);
+        ci.Chart1MouseMove(to, Qt::LeftButton);
+        ci.Chart1MouseUp(Qt::LeftButton, to);
+        window.Chart1->replotNow();
+        QApplication::processEvents();
+    }
     const QImage shot = window.grab().toImage();
     if (!shot.save(QString::fromLocal8Bit(argv[1]))) {
         std::fprintf(stderr, "cannot write %s\n", argv[1]);

@@ -19,6 +19,21 @@ QString codeText(std::uint8_t code) {
 
 } // namespace
 
+QString identificationText(const ByteString& block) {
+    // Padding at the end (blanks, zeros, erased 0xFF) is not part of the text.
+    qsizetype n = block.size();
+    while (n > 0 && (block[n - 1] == ' ' || block[n - 1] == '\0' || block[n - 1] == '\xFF'))
+        --n;
+    if (n == 0)
+        return {};
+    for (qsizetype i = 0; i < n; ++i) {
+        const auto c = static_cast<unsigned char>(block[i]);
+        if (c < 0x20 || c > 0x7E)
+            return {};
+    }
+    return QString::fromLatin1(block.constData(), n);
+}
+
 QString faultLineText(std::uint8_t code, std::uint8_t starts, const QString& text) {
     return codeText(code) + QStringLiteral(": ") + text + QStringLiteral(" ") +
            FormatCount(starts) + QStringLiteral(" engine starts passed.");
@@ -56,8 +71,14 @@ FaultFrame decodeFaultReply(int unit, int mode, const ByteString& rx) {
     while (p < end && byteAt(rx, p) != proto::FrameStart) {
         if (unit == ModuleEcu && mode == 3) {
             const qsizetype n = std::min<qsizetype>(IdentBlock, end - p);
+            const ByteString block = rx.mid(p, n);
             f.lines.push_back(
-                {QStringLiteral("ECU info: ") + BytesToHex(rx.mid(p, n)), ColouredLines::Green});
+                {QStringLiteral("ECU info: ") + BytesToHex(block), ColouredLines::Green});
+            // Most units carry their part number as text: shown as such too.
+            const QString text = identificationText(block);
+            if (!text.isEmpty())
+                f.lines.push_back(
+                    {QStringLiteral("ECU info as text: ") + text, ColouredLines::Green});
             p += n;
         } else if (unit == ModuleEcu && (mode == 1 || mode == 2)) {
             if (end - p < 2)

@@ -34,6 +34,10 @@ struct FaultFrame {
 // not fit into the frame any more, ends the decoding.
 FaultFrame decodeFaultReply(int unit, int mode, const ByteString& rx);
 
+// The identification block as text when its bytes are printable ASCII, padding
+// (blanks, zeros, 0xFF) at its end left off; empty otherwise.
+QString identificationText(const ByteString& block);
+
 // The report line of one fault pair of the engine unit.
 QString faultLineText(std::uint8_t code, std::uint8_t starts, const QString& text);
 QString unknownFaultLineText(std::uint8_t code, std::uint8_t starts);

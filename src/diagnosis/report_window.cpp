@@ -1,10 +1,19 @@
 #include "diagnosis/report_window.h"
 
+#include "diagnosis/report_export.h"
 #include "protocol/coloured_lines.h"
+#include "protocol/look_colours.h"
 
+#include <QAction>
+#include <QFileDialog>
 #include <QFontDatabase>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -33,8 +42,43 @@ TCU_Error::TCU_Error(ColouredLines& report, QWidget* parent)
     m_memo->setMaximumBlockCount(int(std::min<qsizetype>(report.maxLines(), INT_MAX)));
     m_memo->installEventFilter(this);
 
+    // Keeping and printing the report: two commands on a small bar of their own,
+    // and in the memo's context menu.
+    auto* bar = new QMenuBar(this);
+    bar->setObjectName(QStringLiteral("ReportMenu"));
+    m_saveAs = bar->addAction(QStringLiteral("Save &as\u2026"));
+    m_saveAs->setObjectName(QStringLiteral("SaveReportAs"));
+    m_saveAs->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    m_print = bar->addAction(QStringLiteral("&Print\u2026"));
+    m_print->setObjectName(QStringLiteral("PrintReport"));
+    m_print->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    for (QAction* a : {m_saveAs, m_print})
+        a->setShortcutContext(Qt::WindowShortcut);
+    addActions({m_saveAs, m_print});
+    connect(m_saveAs, &QAction::triggered, this, &TCU_Error::SaveAsClick);
+    connect(m_print, &QAction::triggered, this, &TCU_Error::PrintClick);
+    m_memo->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_memo, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        QMenu* menu = m_memo->createStandardContextMenu();
+        menu->addSeparator();
+        menu->addAction(m_saveAs);
+        menu->addAction(m_print);
+        menu->exec(m_memo->viewport()->mapToGlobal(at));
+        delete menu;
+    });
+
+    askFileName = [this] {
+        return QFileDialog::getSaveFileName(
+            this, QStringLiteral("Save report as"), QStringLiteral("Report.rtf"),
+            QStringLiteral("Rich text (*.rtf);;Plain text (*.txt);;PDF (*.pdf)"));
+    };
+    showError = [this](const QString& text) {
+        QMessageBox::warning(this, QStringLiteral("Report"), text);
+    };
+
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setMenuBar(bar);
     layout->addWidget(m_memo);
 
     connect(&m_report, &ColouredLines::linesAdded, this, &TCU_Error::appendNewLines);
@@ -47,16 +91,16 @@ void TCU_Error::appendNewLines() {
         return;
     // Lines the report dropped before they were shown are gone; show what is left.
     const qsizetype first = std::max<qsizetype>(m_shown, m_report.dropped()) - m_report.dropped();
-    QScrollBar* bar = m_memo->verticalScrollBar();
-    const bool atEnd = bar->value() == bar->maximum();
-
+    // On the dark look's ground every colour takes its dark counterpart.
+    const bool dark = look::isDark(m_memo->palette().color(QPalette::Base).rgb());
     QTextCursor cursor(m_memo->document());
     cursor.movePosition(QTextCursor::End);
     cursor.beginEditBlock();
     for (qsizetype i = first; i < m_report.count(); ++i) {
         const ColouredLines::Line& line = m_report.line(i);
         QTextCharFormat format;
-        format.setForeground(QColor::fromRgb(line.colour));
+        format.setForeground(
+            QColor::fromRgb(dark ? look::inkOnDark(line.colour) : line.colour & 0xFFFFFF));
         if (m_shown > 0 || i > first)
             cursor.insertBlock(QTextBlockFormat(), format);
         else
@@ -65,8 +109,43 @@ void TCU_Error::appendNewLines() {
     }
     cursor.endEditBlock();
     m_shown = total;
-    if (atEnd)
-        bar->setValue(bar->maximum());
+    scrollToNewest();
+}
+
+void TCU_Error::redraw() {
+    m_memo->clear();
+    m_shown = 0;
+    appendNewLines();
+}
+
+void TCU_Error::scrollToNewest() {
+    // The newest reading is what the window was opened for.
+    m_memo->moveCursor(QTextCursor::End);
+    m_memo->moveCursor(QTextCursor::StartOfLine);
+    m_memo->ensureCursorVisible();
+    m_memo->verticalScrollBar()->setValue(m_memo->verticalScrollBar()->maximum());
+}
+
+void TCU_Error::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    scrollToNewest();
+}
+
+void TCU_Error::SaveAsClick() {
+    QString path = askFileName ? askFileName() : QString();
+    if (path.isEmpty())
+        return;
+    QString error;
+    if (!SaveReportAs(m_report, path, ReportFormatOf(path), &error) && showError)
+        showError(error);
+}
+
+void TCU_Error::PrintClick() {
+    QPrinter printer;
+    QPrintDialog dialog(&printer, this);
+    dialog.setWindowTitle(QStringLiteral("Print report"));
+    if (dialog.exec() == QDialog::Accepted)
+        PrintReport(m_report, printer);
 }
 
 void TCU_Error::keyPressEvent(QKeyEvent* event) {
@@ -79,6 +158,11 @@ void TCU_Error::keyPressEvent(QKeyEvent* event) {
 
 // Key preview: Escape hides the window also while the memo has the focus.
 bool TCU_Error::eventFilter(QObject* watched, QEvent* event) {
+    // Another look: the lines are drawn again in its colours.
+    if (watched == m_memo && event->type() == QEvent::PaletteChange) {
+        redraw();
+        return false;
+    }
     if (watched == m_memo && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
         hide();

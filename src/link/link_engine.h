@@ -114,6 +114,29 @@ public:
     // Commands waiting for the running one to return.
     qsizetype deferredCommands() const { return qsizetype(m_deferred.size()); }
 
+    // ---- register scan
+    // The whole scan: every module code, and every register of each code that
+    // answers, logged whatever the collection switch says, the log saved as
+    // Scan_Result.rtf, the previous module selected again. However it ends, the link
+    // is idle and the detection window closed afterwards; a result file that could
+    // not be written is thrown (with its name and the reason) only after that.
+    void Scan();
+    // The question asked before a scan while the port is open.
+    static QString ScanQuestion();
+    // True when the scan may start: the port is closed (the scan then only says so)
+    // or the user agreed to the question.
+    bool confirmScan();
+    // "Scan for unknown sensors" when nothing else runs: confirmScan, then Scan.
+    void Scan_unknown_sensorsClick();
+    bool scanRunning() const { return m_scan.running; }
+    // Where the scan writes its result; relative names are taken in the current
+    // directory at the time of writing.
+    void setScanResultPath(const QString& path) { m_scanResultPath = path; }
+    QString scanResultPath() const { return m_scanResultPath; }
+    // Escape in the detection window, closing it, and Escape in the main window
+    // during a scan: the link goes idle, which a running scan takes as its stop.
+    void goIdle();
+
     // ---- shared state (the program's globals)
     ByteString RxData;
     std::uint8_t RxArmed = 0;
@@ -139,6 +162,10 @@ public:
     // during a stream restarts its time line and puts the mark back to 60000.
     std::int64_t NextScrollMark = 60000;
     std::uint8_t OverMaxSeen = 0;
+    // The last stream ended because the unit fell silent, did not answer its stop
+    // request or the port was lost (the state is back to ssIdle all the same); the
+    // active tests end their run on it.
+    bool StreamFailed = false;
 
     // Seams, for the collaborators that share the engine's state.
     EventPump& pump() const { return *m_s.pump; }
@@ -186,6 +213,12 @@ private:
     void waitScanLooks();
     qsizetype rxBase() const { return qsizetype(m_rxReceived - RxData.size()); }
     void dropRxThrough(std::int64_t absEnd);
+    // The scan's loops and bookkeeping.
+    void scanModules();
+    void scanRegisters(std::uint8_t code);
+    void scanStopRequest();
+    bool scanStopped() const;
+    void showScanTimes(int code, int reg);
     void convertFrame(int module, const ByteString& frame, const std::vector<int>& rows, int& pos);
     void finalPass(int module);
 
@@ -207,4 +240,18 @@ private:
 
     int m_commandDepth = 0;
     std::deque<std::function<void()>> m_deferred;
+
+    // The running scan. Its stop request survives a stop exchange that goes
+    // unanswered meanwhile (which leaves ssLinkLost in place of ssIdle).
+    struct ScanRun {
+        bool running = false;
+        bool aborted = false;
+        std::int64_t startMs = 0;
+        std::int64_t codeTimeMs = 0; // spent on module codes, register loops excluded
+        int codesDone = 0;
+        std::int64_t moduleStartMs = 0; // register loop of the answering code
+        int registersDone = 0;
+    };
+    ScanRun m_scan;
+    QString m_scanResultPath = QStringLiteral("Scan_Result.rtf");
 };

@@ -67,7 +67,8 @@ void LinkEngine::StartClick() {
 }
 
 void LinkEngine::StartDiag() {
-    if (LinkState == ssStreaming)
+    // A scan that was asked to stop is idle but still finishing: no stream inside it.
+    if (LinkState == ssStreaming || m_scan.running)
         return;
     if (CalcLength[CurrentModule] == 0) {
         prompts().warning(QStringLiteral("ECU request is empty. Exit."));
@@ -78,6 +79,7 @@ void LinkEngine::StartDiag() {
         log().add(QStringLiteral("Execute AnswerRespond"));
     LinkState = ssStreaming;
     bool ok = false;
+    StreamFailed = false;
     try {
         ok = WaitForAnswerRespond();
     } catch (...) {
@@ -228,7 +230,8 @@ bool LinkEngine::WaitForAnswerRespond() {
             log().add(QStringLiteral("Buff left: ") + FormatCount(double(RxData.size())));
     } while (LinkState == ssStreaming);
 
-    CUStopRequest();
+    const bool stopAnswered = CUStopRequest();
+    StreamFailed = !result || !stopAnswered || m_portLost;
     if (menu().isOn(MenuState::Collect_oscillo)) {
         OscTime = std::llabs(pump().nowMs() - StreamStart[m]) + TimeOffset[m];
         timed = true;

@@ -24,6 +24,7 @@ public:
         ActiveTestsEnabled,
         CommandsEnabled,
         ViewEnabled,
+        Scanning, // a register scan runs: the entries that talk to the unit are disabled
         ItemCount
     };
     Q_ENUM(Item)

@@ -71,6 +71,9 @@ public:
     virtual void setDetectModule(const QString& /*text*/) {}  // cxLabel_Module
     virtual void setDetectRange(int /*min*/, int /*max*/) {}  // DetectingBar
     virtual void setDetectPosition(int /*value*/) {}
+    // The scan's time so far and its estimate of the time left; both negative: the
+    // scan is over and the bar shows its usual text.
+    virtual void setDetectTimes(std::int64_t /*elapsedMs*/, std::int64_t /*leftMs*/) {}
     // Main window.
     virtual void setModuleBoxVisible(int /*module*/, bool /*visible*/) {}
     virtual void setNotActiveVisible(bool /*visible*/) {}

@@ -117,7 +117,7 @@ void OscChart::updateSeries(OscSeries* series) {
     OscPlottable* p = plottableOf(series);
     if (!p)
         return;
-    QPen pen(rgbColour(series->colour()), 1);
+    QPen pen(rgbColour(series->colour()), series->lineWidth());
     pen.setCosmetic(true);
     p->setPen(pen);
     p->setName(series->title());
@@ -157,6 +157,13 @@ void OscChart::requestReplot() {
     m_pending = true;
     if (!m_pause.isActive())
         m_pause.start(0);
+}
+
+void OscChart::replotSoon() {
+    if (!isVisible())
+        return;
+    m_pending = true;
+    m_pause.start(0);
 }
 
 void OscChart::replotNow() {

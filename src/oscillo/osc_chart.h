@@ -35,6 +35,8 @@ public:
     // Asks for a redraw: it follows at the next pass of the event loop or, when one was
     // made very recently, once that pause is over. Nothing is drawn while hidden.
     void requestReplot();
+    // A redraw for a gesture: at the next pass of the event loop, without the stream's pause.
+    void replotSoon();
     // Redraws now (into the chart's buffers; the screen follows at the next paint).
     void replotNow();
     double lastReplotMs() const { return m_lastReplotMs; }

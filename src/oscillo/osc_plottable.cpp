@@ -73,7 +73,8 @@ void OscPlottable::draw(QCPPainter* painter) {
         return;
     const QCPRange range = k->range();
     // Pixels go to the raster; vector output (and a scaled export) takes the painter.
-    if (m_raster && !painter->modes().testFlag(QCPPainter::pmVectorized) &&
+    // The raster draws one-pixel lines; a wider line takes the painter.
+    if (m_raster && mPen.width() <= 1 && !painter->modes().testFlag(QCPPainter::pmVectorized) &&
         painter->worldTransform().type() <= QTransform::TxTranslate) {
         const qreal dpr = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
         m_raster->prepare(k->axisRect()->rect(), dpr);

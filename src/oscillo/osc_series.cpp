@@ -2,6 +2,7 @@
 
 #include "oscillo/osc_recording.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -37,5 +38,13 @@ void OscSeries::setColour(std::uint32_t rgb) {
     if (m_rgb == rgb)
         return;
     m_rgb = rgb;
+    emit m_owner.seriesChanged(this);
+}
+
+void OscSeries::setLineWidth(int width) {
+    width = std::clamp(width, 1, MaxLineWidth);
+    if (m_width == width)
+        return;
+    m_width = width;
     emit m_owner.seriesChanged(this);
 }

@@ -32,6 +32,10 @@ public:
     std::uint32_t colour() const { return m_rgb; }
     void setColour(std::uint32_t rgb);
     OscAxis axis() const { return m_axis; }
+    // The line's width in pixels, 1 (the fast drawing) to MaxLineWidth.
+    static constexpr int MaxLineWidth = 5;
+    int lineWidth() const { return m_width; }
+    void setLineWidth(int width);
 
     const PointStore& points() const { return m_points; }
     void clearPoints() { m_points.clear(); }
@@ -43,6 +47,7 @@ private:
     std::uint32_t m_rgb;
     OscAxis m_axis;
     bool m_active = true;
+    int m_width = 1;
     PointStore m_points;
     std::size_t m_refused = 0;
 };

@@ -18,6 +18,12 @@ TFormOscillo* OscilloController::createModuleWindow(int module) {
     slot = std::make_unique<TFormOscillo>(&m_menu);
     slot->setWindowTitle(QStringLiteral("Oscillogramm - ") + Module(module).ShortName);
     slot->setClearRange([this, module] { return clearRange(module); });
+    slot->setLiveRange([this, module]() -> std::optional<TimeSpan> {
+        if (!streamRuns(module))
+            return std::nullopt;
+        const auto [lo, hi] = clearRange(module);
+        return TimeSpan{lo, hi};
+    });
     m_rule.setRecording(module, &slot->recording());
     return slot.get();
 }
@@ -73,6 +79,7 @@ void OscilloController::ClearOscillogram() {
     if (TFormOscillo* w = window(m)) {
         w->recording().clearPoints();
         w->recording().setTimeRange(0.0, static_cast<double>(OscRecording::TimeStep));
+        w->setFollowsLiveEdge(true);
     }
     m_engine.pump().processPending();
     if (m < 0 || m >= ModuleSlots)
@@ -98,10 +105,14 @@ void OscilloController::scrollTime(int module, std::int64_t deltaMs) {
     if (!w)
         return;
     const auto i = static_cast<std::size_t>(module);
-    if (m_engine.StreamStart[i] != m_alignedStart[i]) {
+    const bool newStream = m_engine.StreamStart[i] != m_alignedStart[i];
+    m_alignedStart[i] = m_engine.StreamStart[i];
+    // A user looking into the past keeps the view; the steps resume at the live edge.
+    if (!w->followsLiveEdge())
+        return;
+    if (newStream) {
         // The first step of a new stream: its mark started at one minute, so the steps
         // count from the first minute, not from wherever the axis was left.
-        m_alignedStart[i] = m_engine.StreamStart[i];
         w->recording().setTimeRange(0.0, static_cast<double>(OscRecording::TimeStep));
     }
     w->recording().scrollTime(deltaMs);

@@ -1,6 +1,7 @@
 #include "oscillo/oscillogram_window.h"
 
 #include "link/menu_state.h"
+#include "oscillo/chart_interaction.h"
 #include "oscillo/osc_chart.h"
 #include "oscillo/oscillo_menu.h"
 
@@ -87,6 +88,7 @@ TFormOscillo::TFormOscillo(MenuState* menu, QWidget* parent)
     connect(Chart1, &QCustomPlot::afterReplot, this, &TFormOscillo::syncScrollBar);
 
     // Key preview: the window sees every key before the control that has the focus.
+    bindTools();
     for (QWidget* w : findChildren<QWidget*>())
         w->installEventFilter(this);
     syncScrollBar();
@@ -124,7 +126,7 @@ void TFormOscillo::buildToolStrip() {
     ScrollBar_Trans->setRange(50, 255);
     ScrollBar_Trans->setValue(255);
     ScrollBar_Trans->setFixedWidth(120);
-    ScrollBar_Trans->setToolTip(comingHint(QStringLiteral("Прозрачность")));
+    ScrollBar_Trans->setToolTip(QStringLiteral("Прозрачность"));
 
     Clear_Button = new QPushButton(QStringLiteral("&Clear"), OsciTools_Panel);
     Clear_Button->setObjectName(QStringLiteral("Clear_Button"));
@@ -132,12 +134,11 @@ void TFormOscillo::buildToolStrip() {
 
     ChangeColor = new QCheckBox(QStringLiteral("S&how/Change legends"), OsciTools_Panel);
     ChangeColor->setObjectName(QStringLiteral("ChangeColor"));
-    ChangeColor->setToolTip(
-        comingHint(QStringLiteral("Показать/изменить обозначения осцилограмм")));
+    ChangeColor->setToolTip(QStringLiteral("Показать/изменить обозначения осцилограмм"));
 
     Label2 = new QLabel(QStringLiteral("Scale for Y"), OsciTools_Panel);
     Label2->setObjectName(QStringLiteral("Label2"));
-    const QString axisHint = comingHint(QStringLiteral("Максимальное значение оси Y"));
+    const QString axisHint = QStringLiteral("Максимальное значение оси Y");
     cxSpinEdit_Left = new QSpinBox(OsciTools_Panel);
     cxSpinEdit_Left->setObjectName(QStringLiteral("cxSpinEdit_Left"));
     cxSpinEdit_Left->setRange(20, 300);
@@ -157,12 +158,10 @@ void TFormOscillo::buildToolStrip() {
     SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
     SpeedButton1->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
     SpeedButton1->setFixedSize(23, 23);
-    SpeedButton1->setToolTip(comingHint(QStringLiteral("Chart editor")));
+    SpeedButton1->setToolTip(QStringLiteral("Series: colour, visibility, line width"));
 
-    // Their actions come with the chart interactions and the oscillogram files.
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{LoadBtn, SaveBtn, ScrollBar_Trans, ChangeColor,
-                                         cxSpinEdit_Left, cxSpinEdit_Custom, SpeedButton1})
+    // Their actions come with the oscillogram files.
+    for (QWidget* w : std::initializer_list<QWidget*>{LoadBtn, SaveBtn})
         w->setEnabled(false);
 
     strip->addWidget(LoadBtn);
@@ -197,6 +196,7 @@ void TFormOscillo::Clear_ButtonClick() {
     if (m_clearRange)
         std::tie(lo, hi) = m_clearRange();
     m_recording.setTimeRange(lo, hi);
+    m_interaction->setFollowsLiveEdge(true);
 }
 
 void TFormOscillo::syncScrollBar() {
@@ -218,6 +218,12 @@ void TFormOscillo::syncScrollBar() {
 void TFormOscillo::scrollBarMoved(int value) {
     if (m_syncing)
         return;
+    // At its right end the bar brings the view back to the live edge of a stream.
+    if (value >= ChartScrollBar1->maximum()) {
+        m_interaction->goToLiveEdge();
+        return;
+    }
+    m_interaction->setFollowsLiveEdge(false);
     const double width = m_recording.timeMax() - m_recording.timeMin();
     m_recording.setTimeRange(value, value + width);
 }
@@ -268,6 +274,8 @@ bool TFormOscillo::eventFilter(QObject* watched, QEvent* event) {
         const bool wasAccepted = key->isAccepted();
         key->ignore();
         emit keyPreview(key);
+        if (!key->isAccepted())
+            FormKeyDown(key);
         if (key->isAccepted())
             return true;
         key->setAccepted(wasAccepted);

@@ -1,15 +1,20 @@
 #pragma once
 
+#include "oscillo/chart_view.h"
+#include "oscillo/measurement.h"
 #include "oscillo/osc_recording.h"
 
 #include <QWidget>
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <utility>
 
+class ChartInteraction;
 class MenuState;
 class OscChart;
+class SeriesList;
 class QCPItemStraightLine;
 class QCheckBox;
 class QFrame;
@@ -47,6 +52,30 @@ public:
     // The redraw after a frame of a stream (paced by the chart).
     void requestReplot();
 
+    // The measurement or note the chart holds, as a file keeps it; setting it back
+    // redraws it (the bands follow from the line).
+    MeasurementState measurement() const;
+    void setMeasurement(const MeasurementState& state);
+    // The chart's gestures (hover, zoom, pan, measurement).
+    ChartInteraction* interaction() const { return m_interaction; }
+    // Whether a stream's one-minute steps move the time axis: only while the view
+    // follows the live edge (see ChartInteraction).
+    bool followsLiveEdge() const;
+    void setFollowsLiveEdge(bool follow);
+    // Where the live edge is while a stream runs; none: the end of the recording.
+    void setLiveRange(std::function<std::optional<TimeSpan>()> range);
+
+    // The tool strip's handlers.
+    void ScrollBar_TransChange();
+    void ChangeColorClick();
+    void SpeedButton1Click();
+    void cxSpinEdit_LeftPropertiesChange();
+    void cxSpinEdit_CustomPropertiesChange();
+    // Escape closes the window.
+    void FormKeyDown(QKeyEvent* event);
+    // The gestures, as the window's tip and the user guide list them.
+    static QString gesturesHint();
+
     // The components, named as designed.
     QScrollBar* ChartScrollBar1;
     OscChart* Chart1;
@@ -80,10 +109,14 @@ private:
     void buildToolStrip();
     void syncScrollBar();
     void scrollBarMoved(int value);
+    void bindTools(); // the tool strip's handlers and the chart's gestures
+    void stepScale(ScaleEdit edit, int delta);
 
     MenuState* m_menu;
     OscRecording m_recording;
     std::function<std::pair<double, double>()> m_clearRange;
+    ChartInteraction* m_interaction = nullptr;
+    SeriesList* m_seriesList = nullptr;
     bool m_syncing = false;
     const QEvent* m_previewed = nullptr; // the key event being delivered, seen already
 };

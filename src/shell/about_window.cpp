@@ -1,6 +1,7 @@
 #include "shell/about_window.h"
 
 #include "shell/raised_label.h"
+#include "shell/theme.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -22,7 +23,7 @@ constexpr int Width = 204;
 constexpr int Height = 317;
 constexpr int PictureHeight = 112;
 constexpr int MemoHeight = 157;
-const QColor Navy(0x00, 0x00, 0x80);
+constexpr std::uint32_t Navy = 0x000080;
 
 class AboutPicture : public QWidget {
 public:
@@ -35,10 +36,9 @@ protected:
     }
 };
 
-QPalette skyBlue(QPalette pal) {
-    pal.setColor(QPalette::Window, QColor::fromRgb(SkyBlueRgb));
-    pal.setColor(QPalette::Base, QColor::fromRgb(SkyBlueRgb));
-    return pal;
+void skyBlue(QWidget* w) {
+    KeepDesigned(w, QPalette::Window, SkyBlueRgb, Designed::Surface);
+    KeepDesigned(w, QPalette::Base, SkyBlueRgb, Designed::Surface);
 }
 
 } // namespace
@@ -129,7 +129,7 @@ TAboutForm::TAboutForm(QWidget* parent) : QWidget(parent, Qt::Window) {
                    Qt::WindowCloseButtonHint);
     setAttribute(Qt::WA_QuitOnClose, false);
     setFixedSize(Width, Height);
-    setPalette(skyBlue(palette()));
+    skyBlue(this);
     setAutoFillBackground(true);
 
     cxImage1 = new AboutPicture(this);
@@ -139,9 +139,7 @@ TAboutForm::TAboutForm(QWidget* parent) : QWidget(parent, Qt::Window) {
     cxLabel1 = new RaisedLabel(QStringLiteral("Zedo Vudera"), this);
     cxLabel1->setObjectName(QStringLiteral("cxLabel1"));
     cxLabel1->setFont(PixelFont(QStringLiteral("Arial"), 21));
-    QPalette name = cxLabel1->palette();
-    name.setColor(QPalette::WindowText, Navy);
-    cxLabel1->setPalette(name);
+    KeepDesigned(cxLabel1, QPalette::WindowText, Navy, Designed::Ink);
     cxLabel1->setAlignment(Qt::AlignCenter);
     cxLabel1->setGeometry(0, PictureHeight, Width, 28);
 
@@ -162,13 +160,11 @@ TAboutForm::TAboutForm(QWidget* parent) : QWidget(parent, Qt::Window) {
     cxMemo1->setObjectName(QStringLiteral("cxMemo1"));
     cxMemo1->setReadOnly(true);
     cxMemo1->setFrameShape(QFrame::NoFrame);
-    cxMemo1->setPalette(skyBlue(cxMemo1->palette()));
+    skyBlue(cxMemo1);
     cxMemo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     cxMemo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     cxMemo1->setFont(PixelFont(QStringLiteral("MS Sans Serif"), 11, true));
-    QPalette memo = cxMemo1->palette();
-    memo.setColor(QPalette::Text, Navy);
-    cxMemo1->setPalette(memo);
+    KeepDesigned(cxMemo1, QPalette::Text, Navy, Designed::Ink);
     cxMemo1->document()->setDocumentMargin(2);
     cxMemo1->setPlainText(QStringLiteral("Version 1.0.0.16\n"
                                          "\n"

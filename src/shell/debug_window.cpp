@@ -1,7 +1,9 @@
 #include "shell/debug_window.h"
 
 #include "protocol/coloured_lines.h"
+#include "protocol/look_colours.h"
 #include "shell/status_gauge.h"
+#include "shell/theme.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -15,14 +17,17 @@
 
 namespace {
 
-const QColor SkyBlue(0xA6, 0xCA, 0xF0);
-const QColor MoneyGreen(0xC0, 0xDC, 0xC0);
+constexpr std::uint32_t SkyBlue = 0xA6CAF0;
+constexpr std::uint32_t MoneyGreen = 0xC0DCC0;
 constexpr int MemoHeight = 369;
 constexpr int GaugeHeight = 20;
 
-QTextCharFormat colourFormat(std::uint32_t rgb) {
+// A log colour as the memo's ground shows it: on the dark look's ground each
+// colour takes its dark counterpart.
+QTextCharFormat colourFormat(std::uint32_t rgb, const QWidget* memo) {
+    const bool dark = look::isDark(memo->palette().color(QPalette::Base).rgb());
     QTextCharFormat f;
-    f.setForeground(QColor::fromRgb(rgb & 0xFFFFFF));
+    f.setForeground(QColor::fromRgb(dark ? look::inkOnDark(rgb) : rgb & 0xFFFFFF));
     return f;
 }
 
@@ -42,9 +47,7 @@ TDebug::TDebug(DebugLog& log, QWidget* parent) : QWidget(parent, Qt::Window), m_
     move(0, 91);
     resize(291, 425);
     setMaximumHeight(425);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, SkyBlue);
-    setPalette(pal);
+    KeepDesigned(this, QPalette::Window, SkyBlue, Designed::Surface);
     setAutoFillBackground(true);
 
     Memo = new QPlainTextEdit(this);
@@ -53,9 +56,7 @@ TDebug::TDebug(DebugLog& log, QWidget* parent) : QWidget(parent, Qt::Window), m_
     Memo->setUndoRedoEnabled(false); // an undo history would be a second copy of the log
     Memo->setLineWrapMode(QPlainTextEdit::NoWrap);
     Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    QPalette memoPal = Memo->palette();
-    memoPal.setColor(QPalette::Base, MoneyGreen);
-    Memo->setPalette(memoPal);
+    KeepDesigned(Memo, QPalette::Base, MoneyGreen, Designed::Surface);
     QFont font;
     font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Sans Serif")});
     font.setPixelSize(11);
@@ -65,10 +66,8 @@ TDebug::TDebug(DebugLog& log, QWidget* parent) : QWidget(parent, Qt::Window), m_
     BufferStatus = new StatusGauge(QStringLiteral("Input buffer status %8.0f"), this);
     BufferStatus->setObjectName(QStringLiteral("BufferStatus"));
     BufferStatus->setRange(0, 1000);
-    QPalette gaugePal = BufferStatus->palette();
-    gaugePal.setColor(QPalette::Window, MoneyGreen);
-    gaugePal.setColor(QPalette::Base, MoneyGreen);
-    BufferStatus->setPalette(gaugePal);
+    KeepDesigned(BufferStatus, QPalette::Window, MoneyGreen, Designed::Surface);
+    KeepDesigned(BufferStatus, QPalette::Base, MoneyGreen, Designed::Surface);
     BufferStatus->setAutoFillBackground(true);
     BufferStatus->installEventFilter(this);
 
@@ -129,7 +128,7 @@ void TDebug::flush() {
     std::uint32_t runColour = 0;
     auto insertRun = [&] {
         if (!run.isEmpty()) {
-            cursor.insertText(run, colourFormat(runColour));
+            cursor.insertText(run, colourFormat(runColour, Memo));
             run.clear();
         }
     };
@@ -181,7 +180,7 @@ void TDebug::updateNotice() {
         cursor.insertBlock(); // the first line moves down one block
         cursor.movePosition(QTextCursor::Start);
     }
-    cursor.insertText(notice, colourFormat(ColouredLines::Black));
+    cursor.insertText(notice, colourFormat(ColouredLines::Black, Memo));
     m_hasNotice = true;
 }
 
@@ -194,6 +193,12 @@ void TDebug::keyPressEvent(QKeyEvent* event) {
 }
 
 bool TDebug::eventFilter(QObject* watched, QEvent* event) {
+    // Another look: the lines are drawn again in its colours.
+    if (watched == Memo && event->type() == QEvent::PaletteChange) {
+        restartView(m_viewFirst);
+        flush();
+        return false;
+    }
     // Key preview: Escape closes the window whichever child has the focus.
     if (event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {

@@ -1,6 +1,7 @@
 #include "shell/detection_window.h"
 
 #include "shell/raised_label.h"
+#include "shell/theme.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -8,15 +9,15 @@
 #include <QProgressBar>
 #include <QScreen>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int ClientWidth = 224;
 constexpr int ClientHeight = 92;
 
-void setTextColour(QWidget* w, const QColor& c) {
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::WindowText, c);
-    w->setPalette(pal);
+void setTextColour(QWidget* w, std::uint32_t rgb) {
+    KeepDesigned(w, QPalette::WindowText, rgb, Designed::Ink);
 }
 
 } // namespace
@@ -29,27 +30,26 @@ TDetectForm::TDetectForm(std::function<void()> setIdle, QWidget* parent)
     setToolTip(QStringLiteral("Анализ электронных компонентов автомобиля..."));
     resize(ClientWidth, ClientHeight);
     setMaximumSize(ClientWidth, ClientHeight);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor::fromRgb(SkyBlueRgb));
-    setPalette(pal);
+    KeepDesigned(this, QPalette::Window, SkyBlueRgb, Designed::Surface);
     setAutoFillBackground(true);
 
     cxLabel1 = new RaisedLabel(QStringLiteral("Detecting..."), this);
     cxLabel1->setObjectName(QStringLiteral("cxLabel1"));
     cxLabel1->setFont(PixelFont(QStringLiteral("Arial"), 43));
     cxLabel1->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
-    setTextColour(cxLabel1, Qt::black);
+    setTextColour(cxLabel1, 0x000000);
 
     cxLabel2 = new QLabel(QStringLiteral("Module :"), this);
     cxLabel2->setObjectName(QStringLiteral("cxLabel2"));
     cxLabel2->setFont(PixelFont(QStringLiteral("MS Sans Serif"), 12, true));
+    setTextColour(cxLabel2, 0x000000);
     cxLabel2->move(4, 48);
     cxLabel2->adjustSize();
 
     cxLabel_Module = new QLabel(QStringLiteral("Unknown"), this);
     cxLabel_Module->setObjectName(QStringLiteral("cxLabel_Module"));
     cxLabel_Module->setFont(PixelFont(QStringLiteral("MS Sans Serif"), 12, true));
-    setTextColour(cxLabel_Module, QColor(0xFF, 0x00, 0x00));
+    setTextColour(cxLabel_Module, 0xFF0000);
     cxLabel_Module->setGeometry(59, 49, 160, 17);
 
     DetectingBar = new QProgressBar(this);
@@ -74,6 +74,28 @@ void TDetectForm::centre() {
         move(desk.x() + (desk.width() - frame.width()) / 2,
              desk.y() + (desk.height() - frame.height()) / 2);
     }
+}
+
+QString TDetectForm::durationText(std::int64_t ms) {
+    const std::int64_t total = std::max<std::int64_t>(ms, 0) / 1000;
+    const std::int64_t h = total / 3600;
+    const std::int64_t m = total / 60 % 60;
+    const std::int64_t sec = total % 60;
+    const QString ss = QString::number(sec).rightJustified(2, QLatin1Char('0'));
+    if (h > 0)
+        return QStringLiteral("%1:%2:%3")
+            .arg(h)
+            .arg(QString::number(m).rightJustified(2, QLatin1Char('0')), ss);
+    return QStringLiteral("%1:%2").arg(m).arg(ss);
+}
+
+void TDetectForm::setTimes(std::int64_t elapsedMs, std::int64_t leftMs) {
+    if (elapsedMs < 0) {
+        DetectingBar->resetFormat();
+        return;
+    }
+    DetectingBar->setFormat(QStringLiteral("%1 elapsed, about %2 left")
+                                .arg(durationText(elapsedMs), durationText(leftMs)));
 }
 
 void TDetectForm::keyPressEvent(QKeyEvent* event) {

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+#include <cstdint>
 #include <functional>
 
 class QLabel;
@@ -23,6 +24,11 @@ public:
 
     // Centres the window on its screen.
     void centre();
+    // The scan's time so far and the time it expects still to take, in the bar;
+    // negative: the bar shows its usual text again.
+    void setTimes(std::int64_t elapsedMs, std::int64_t leftMs);
+    // "m:ss", or "h:mm:ss" from an hour on.
+    static QString durationText(std::int64_t ms);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -192,6 +192,9 @@ MainMenu BuildMainMenu(QMenuBar* bar) {
     b.entry(file, QStringLiteral("Save_debug"), QStringLiteral("Save debug info"),
             QStringLiteral("Записать отладочную информацию в файл"), None,
             QStyle::SP_FileDialogDetailedView);
+    b.separator(file, QStringLiteral("N2"));
+    b.entry(file, QStringLiteral("Exit1"), QStringLiteral("E&xit"),
+            QStringLiteral("Выйти из программы"));
 
     // A command on the bar: text only (an icon would replace the caption there).
     b.entry(bar, QStringLiteral("Start"), QStringLiteral("&Start"),
@@ -209,7 +212,7 @@ MainMenu BuildMainMenu(QMenuBar* bar) {
     b.entry(bar, QStringLiteral("ActiveTests1"), QStringLiteral("&Active Tests"),
             QStringLiteral("Открыть активные тесты"));
 
-    QMenu* commands = b.submenu(bar, QStringLiteral("Commands1"), QStringLiteral("Commands"),
+    QMenu* commands = b.submenu(bar, QStringLiteral("Commands1"), QStringLiteral("&Commands"),
                                 QStringLiteral("Дополнительные команды"));
     b.entry(commands, QStringLiteral("GetCUErrors"), QStringLiteral("Get self-diagnostic errors"),
             QStringLiteral("Показать ошибки по результатам самодиагностики"));
@@ -220,6 +223,8 @@ MainMenu BuildMainMenu(QMenuBar* bar) {
     QMenu* view = b.submenu(bar, QStringLiteral("View"), QStringLiteral("&View"));
     b.entry(view, QStringLiteral("Select_sensors"), QStringLiteral("&Select sensors to view"),
             QStringLiteral("Выбор датчиков для просмотра"));
+    b.entry(view, QStringLiteral("Show_report"), QStringLiteral("&Report"),
+            QStringLiteral("Показать отчёт об ошибках"));
     b.entry(view, QStringLiteral("Collect_oscillo"),
             QStringLiteral("&Collect data into oscillogram"),
             QStringLiteral("Включить запись данных в осциллограммы"), Check | Checked);
@@ -254,6 +259,16 @@ MainMenu BuildMainMenu(QMenuBar* bar) {
     b.entry(settings, QStringLiteral("Scan_unknown_sensors"),
             QStringLiteral("Scan for unknown sensors"),
             QStringLiteral("Сканировать на наличие расширений в Mopa-протоколе"));
+    b.entry(settings, QStringLiteral("Dark_look"), QStringLiteral("&Dark look"),
+            QStringLiteral("Тёмное оформление окон"), Check);
+
+    // Standard keys that none of the menu's letters use.
+    menu.action(QStringLiteral("Exit1"))->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    menu.action(QStringLiteral("Start"))->setShortcut(Qt::Key_F5);
+    menu.action(QStringLiteral("SaveOscillogramm1"))
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    menu.action(QStringLiteral("LoadOscillogram1"))
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
 
     b.entry(bar, QStringLiteral("About"), QStringLiteral("A&bout"), QStringLiteral("О программе"));
     return menu;

@@ -17,9 +17,11 @@
 #include "shell/raised_label.h"
 #include "shell/serial_main_port.h"
 #include "shell/settings_store.h"
+#include "shell/theme.h"
 #include "values/engine_converters.h"
 #include "values/engine_panel_link.h"
 #include "values/indicator_panel.h"
+#include "values/sensor_dialog.h"
 
 #include <QAction>
 #include <QApplication>
@@ -29,6 +31,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QScreen>
 #include <QTimer>
@@ -37,10 +40,11 @@ namespace {
 
 constexpr int NotActiveHeight = 30; // the client area with the label alone
 
+// What to do about a closed port, after "Port not open.".
+const QString PortAdvice = QStringLiteral("Choose Settings \u2192 Set com-port, then Reconnect.");
+
 const QString FilesComing =
     QStringLiteral("Coming in a later version: saving and loading oscillogram files.");
-const QString ActiveComing = QStringLiteral("Coming in a later version: the active tests window.");
-const QString ScanComing = QStringLiteral("Coming in a later version: the register scan.");
 const QString AutosaveComing =
     QStringLiteral("Coming in a later version: saving oscillograms after each run.");
 
@@ -94,9 +98,8 @@ TForm1::TForm1(Services services, QWidget* parent)
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Zedo Vudera v1.0.0.16"));
     setWindowIcon(QIcon(QStringLiteral(":/zedovudera/icon.png")));
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor::fromRgb(SkyBlueRgb));
-    setPalette(pal);
+    ApplyLook(Look::Classic);
+    KeepDesigned(this, QPalette::Window, SkyBlueRgb, Designed::Surface);
     setAutoFillBackground(true);
     setFont(PixelFont(QStringLiteral("MS Sans Serif"), 11));
     setMaximumWidth(MaxWidth);
@@ -129,9 +132,7 @@ TForm1::TForm1(Services services, QWidget* parent)
         QStringLiteral("Активные модули не обнаружены. Проверьте соединение."));
     cxLabel_NotActiveMod->setFont(PixelFont(QStringLiteral("Arial"), 21));
     cxLabel_NotActiveMod->setAlignment(Qt::AlignCenter);
-    QPalette red = cxLabel_NotActiveMod->palette();
-    red.setColor(QPalette::WindowText, QColor(0xFF, 0x00, 0x00));
-    cxLabel_NotActiveMod->setPalette(red);
+    KeepDesigned(cxLabel_NotActiveMod, QPalette::WindowText, 0xFF0000, Designed::Ink);
     client->fill = cxLabel_NotActiveMod;
 
     // The whole menu fits the window's width in one row.
@@ -142,9 +143,7 @@ TForm1::TForm1(Services services, QWidget* parent)
     for (const QString& name :
          {QStringLiteral("SaveOscillogramm1"), QStringLiteral("LoadOscillogram1")})
         m_menu.setComing(name, FilesComing);
-    m_menu.setComing(QStringLiteral("ActiveTests1"), ActiveComing);
     m_menu.setComing(QStringLiteral("Osc_saveandclear"), AutosaveComing);
-    m_menu.setComing(QStringLiteral("Scan_unknown_sensors"), ScanComing);
 
     LinkEngine::Seams seams;
     seams.pump = m_pump;
@@ -171,6 +170,22 @@ TForm1::TForm1(Services services, QWidget* parent)
     m_oscillo = std::make_unique<OscilloController>(*m_engine, m_menuState);
     m_engine->setOscillo(m_oscillo.get());
     m_panel->setSeriesRule(&m_oscillo->seriesRule());
+
+    ActiveTestRunner::Seams active;
+    active.engine = m_engine.get();
+    active.timers = m_services.activeTimers;
+    if (!active.timers) {
+        m_ownActiveTimers = std::make_unique<QtActiveTimers>();
+        active.timers = m_ownActiveTimers.get();
+    }
+    active.oscillo = m_oscillo.get();
+    active.report = &m_report;
+    active.showReport = [this] {
+        createCommonWindows();
+        m_cuError->show();
+    };
+    active.runHandler = [this](const std::function<void()>& handler) { run(handler); };
+    m_active = std::make_unique<ActiveTestRunner>(active);
 
     bindMenu();
 
@@ -213,6 +228,8 @@ void TForm1::fitToModule() {
 TForm1::~TForm1() {
     // The port's thread must not hand bytes to an engine that is going.
     m_port->unbind();
+    delete m_activeWindow.data();
+    m_active.reset();
     try {
         if (m_port->isActive())
             m_port->setActive(false);
@@ -251,13 +268,28 @@ void TForm1::bindCheck(const QString& name, MenuState::Item item) {
     });
 }
 
-void TForm1::bindEnabled(const QString& name, MenuState::Item item) {
+void TForm1::bindEnabled(const QString& name, MenuState::Item item, LinkUse use) {
     QAction* a = action(name);
-    const auto apply = [this, a, name](bool on) { a->setEnabled(on && !m_menu.isComing(name)); };
-    apply(m_menuState.isOn(item));
-    connect(&m_menuState, &MenuState::changed, a, [apply, item](MenuState::Item changed, bool on) {
-        if (changed == item)
-            apply(on);
+    const auto apply = [this, a, name, item, use] {
+        const bool talkingAllowed = use == LinkUse::None || !m_menuState.isOn(MenuState::Scanning);
+        a->setEnabled(m_menuState.isOn(item) && talkingAllowed && !m_menu.isComing(name));
+    };
+    apply();
+    connect(&m_menuState, &MenuState::changed, a, [apply, item](MenuState::Item changed, bool) {
+        if (changed == item || changed == MenuState::Scanning)
+            apply();
+    });
+}
+
+void TForm1::bindTalking(const QString& name) {
+    QAction* a = action(name);
+    const auto apply = [this, a, name] {
+        a->setEnabled(!m_menuState.isOn(MenuState::Scanning) && !m_menu.isComing(name));
+    };
+    apply();
+    connect(&m_menuState, &MenuState::changed, a, [apply](MenuState::Item changed, bool) {
+        if (changed == MenuState::Scanning)
+            apply();
     });
 }
 
@@ -276,10 +308,16 @@ void TForm1::bindMenu() {
     bindCheck(QStringLiteral("Show_debug"), MenuState::Show_debug);
     bindCheck(QStringLiteral("ECU1"), MenuState::ECU1);
     bindCheck(QStringLiteral("AT1"), MenuState::AT1);
-    bindEnabled(QStringLiteral("Start"), MenuState::StartEnabled);
-    bindEnabled(QStringLiteral("ActiveTests1"), MenuState::ActiveTestsEnabled);
-    bindEnabled(QStringLiteral("Commands1"), MenuState::CommandsEnabled);
-    bindEnabled(QStringLiteral("View"), MenuState::ViewEnabled);
+    // While a scan runs, nothing else may talk to the unit.
+    bindEnabled(QStringLiteral("Start"), MenuState::StartEnabled, LinkUse::TalksToUnit);
+    bindEnabled(QStringLiteral("ActiveTests1"), MenuState::ActiveTestsEnabled,
+                LinkUse::TalksToUnit);
+    bindEnabled(QStringLiteral("Commands1"), MenuState::CommandsEnabled, LinkUse::TalksToUnit);
+    bindEnabled(QStringLiteral("View"), MenuState::ViewEnabled, LinkUse::None);
+    for (const QString& name :
+         {QStringLiteral("Mode1"), QStringLiteral("Communication"), QStringLiteral("Reconnect1"),
+          QStringLiteral("Scan_unknown_sensors")})
+        bindTalking(name);
 
     QAction* start = action(QStringLiteral("Start"));
     start->setText(m_menuState.startCaption());
@@ -303,21 +341,35 @@ void TForm1::bindMenu() {
     onTriggered(QStringLiteral("Collect_oscillo"), [this] { Collect_oscilloClick(); });
     onTriggered(QStringLiteral("ClearAlloscillogram"), [this] { ClearAlloscillogramClick(); });
     onTriggered(QStringLiteral("About"), [this] { AboutClick(); });
+    onTriggered(QStringLiteral("ActiveTests1"), [this] { ActiveTests1Click(); });
+    onTriggered(QStringLiteral("Scan_unknown_sensors"), [this] { Scan_unknown_sensorsClick(); });
+    onTriggered(QStringLiteral("Exit1"), [this] { ExitClick(); });
+    onTriggered(QStringLiteral("Show_report"), [this] { Show_reportClick(); });
+    onTriggered(QStringLiteral("Dark_look"), [this] {
+        ApplyLook(action(QStringLiteral("Dark_look"))->isChecked() ? Look::Dark : Look::Classic);
+    });
 }
 
 // ---- handlers
 
 void TForm1::run(const std::function<void()>& handler) {
     // A command clicked while another one waits on the link (a stream, start-up, a
-    // fault-code reading) runs after it has returned; a close asked for meanwhile
-    // drops the commands still waiting.
+    // fault-code reading, a scan) runs after it has returned; a close asked for
+    // meanwhile drops the commands still waiting.
     m_engine->runCommand([this, handler] {
         if (!m_closePending && !m_closed)
             Guarded(handler);
     });
-    if (!m_engine->commandRunning() && m_closePending) {
+    if (m_engine->commandRunning())
+        return;
+    if (m_closePending) {
         m_closePending = false;
+        m_scanPending = false;
         QTimer::singleShot(0, this, [this] { close(); });
+    } else if (m_scanPending) {
+        // The scan asked for meanwhile runs now that the handler below it returned.
+        m_scanPending = false;
+        run([this] { m_engine->Scan(); });
     }
 }
 
@@ -334,8 +386,8 @@ void TForm1::FormCreate() {
 void TForm1::FormKeyDown(int key) {
     if (key != 27)
         return;
-    if (m_engine->LinkState == ssScanning) {
-        m_engine->LinkState = ssIdle;
+    if (m_engine->LinkState == ssScanning || m_engine->scanRunning()) {
+        m_engine->goIdle(); // ends a running scan without a question
         return;
     }
     if (m_prompts->confirm(QStringLiteral("Exit now?")))
@@ -381,28 +433,71 @@ void TForm1::FormClose() {
 }
 
 void TForm1::StartClick() {
+    // During an active test "&Stop" (and "&Start" between two of its phases) ends the
+    // whole test, not only the stream of its current phase.
+    if (m_active->isRunning() || m_active->startPending()) {
+        m_active->ActiveStop();
+        return;
+    }
     // "&Stop" only asks the running stream to end: it is no command of its own.
     if (m_engine->LinkState == ssStreaming) {
         StopDiag();
         return;
     }
+    // Starting needs the port.
+    if (!portOpenOrAdvise())
+        return;
     run([this] { m_engine->StartClick(); });
 }
 
 void TForm1::ECU1Click() {
+    m_active->ActiveStop();
+    if (!portOpenOrAdvise())
+        return;
     run([this] { Set_Module(ModuleEcu); });
 }
 
 void TForm1::AT1Click() {
+    m_active->ActiveStop();
+    if (!portOpenOrAdvise())
+        return;
     run([this] { Set_Module(ModuleAt); });
 }
 
 void TForm1::GetCUErrorsClick() {
+    if (!portOpenOrAdvise())
+        return;
     run([this] { m_faults->GetCUErrorsClick(); });
 }
 
 void TForm1::ClearCUErrorsClick() {
+    if (!portOpenOrAdvise())
+        return;
+    // Clearing cannot be taken back: the codes are the record of what went wrong.
+    const QString unit = m_engine->ModuleState[m_engine->CurrentModule].ShortName.trimmed();
+    if (!m_prompts->confirm(QStringLiteral("Clear the stored fault codes of the ") + unit +
+                            QStringLiteral("? This cannot be undone.")))
+        return;
     run([this] { m_faults->ClearCUErrorsClick(); });
+}
+
+void TForm1::ExitClick() {
+    if (m_prompts->confirm(QStringLiteral("Exit now?")))
+        close();
+}
+
+void TForm1::Show_reportClick() {
+    createCommonWindows();
+    m_cuError->show();
+    m_cuError->raise();
+    m_cuError->activateWindow();
+}
+
+bool TForm1::portOpenOrAdvise() {
+    if (m_port->isActive())
+        return true;
+    ReportError(QStringLiteral("Port not open.\n") + PortAdvice);
+    return false;
 }
 
 void TForm1::Select_sensorsClick() {
@@ -439,6 +534,7 @@ void TForm1::Save_debugClick() {
 }
 
 void TForm1::CommunicationClick() {
+    m_active->ActiveStop();
     run([this] {
         // A running stream ends first: with its port closed under it, it would
         // only end by falling silent and warn that the unit closed the link.
@@ -454,6 +550,7 @@ void TForm1::CommunicationClick() {
 }
 
 void TForm1::Reconnect1Click() {
+    m_active->ActiveStop();
     run([this] {
         setMainWindowVisible(false);
         try {
@@ -464,6 +561,29 @@ void TForm1::Reconnect1Click() {
         }
         setMainWindowVisible(true);
     });
+}
+
+void TForm1::ActiveTests1Click() {
+    createCommonWindows();
+    m_activeWindow->show();
+    m_activeWindow->raise();
+    m_activeWindow->activateWindow();
+}
+
+void TForm1::Scan_unknown_sensorsClick() {
+    if (m_engine->scanRunning() || m_scanPending)
+        return; // the entry is disabled meanwhile
+    bool go = false;
+    if (!Guarded([this, &go] { go = m_engine->confirmScan(); }) || !go)
+        return;
+    if (m_engine->commandRunning() || m_engine->LinkState == ssStreaming) {
+        // A stream (or another exchange) runs below this handler: it ends first, and
+        // the scan starts once it has returned, never nested inside its wait.
+        m_scanPending = true;
+        StopDiag();
+        return;
+    }
+    run([this] { m_engine->Scan(); });
 }
 
 void TForm1::AboutClick() {
@@ -529,15 +649,27 @@ int TForm1::clientHeight() const {
 
 void TForm1::createModuleWindows(int module) {
     m_panel->createModuleWindows(module);
-    if (TFormOscillo* w = m_oscillo->createModuleWindow(module))
+    if (TSelectSensorDlg* dialog = m_panel->SensorDialog(module)) {
+        KeepDesigned(dialog, QPalette::Window, SkyBlueRgb, Designed::Surface);
+        KeepDesigned(dialog, QPalette::Base, SkyBlueRgb, Designed::Surface);
+    }
+    if (TFormOscillo* w = m_oscillo->createModuleWindow(module)) {
         w->setAttribute(Qt::WA_QuitOnClose, false);
+        KeepDesigned(w->OsciTools_Panel, QPalette::Window, SkyBlueRgb, Designed::Surface);
+    }
 }
 
 void TForm1::createCommonWindows() {
+    if (!m_activeWindow) {
+        m_activeWindow = new TActiveTest_ECU(*m_active, this);
+        m_activeWindow->setAttribute(Qt::WA_QuitOnClose, false);
+        m_activeWindow->setWindowIcon(windowIcon());
+    }
     if (!m_cuError) {
         m_cuError = new TCU_Error(m_report, this);
         m_cuError->setObjectName(QStringLiteral("CU_Error"));
         m_cuError->setAttribute(Qt::WA_QuitOnClose, false);
+        KeepDesigned(m_cuError->Memo_Error(), QPalette::Base, SkyBlueRgb, Designed::Surface);
     }
 }
 
@@ -552,7 +684,7 @@ void TForm1::createDebugWindow() {
 
 void TForm1::showDetect() {
     if (!m_detect)
-        m_detect = new TDetectForm([this] { m_engine->LinkState = ssIdle; }, this);
+        m_detect = new TDetectForm([this] { m_engine->goIdle(); }, this);
     createDebugWindow();
     m_detect->centre();
     m_detect->show();
@@ -583,6 +715,11 @@ void TForm1::setDetectPosition(int value) {
         m_detect->DetectingBar->setValue(value);
 }
 
+void TForm1::setDetectTimes(std::int64_t elapsedMs, std::int64_t leftMs) {
+    if (m_detect)
+        m_detect->setTimes(elapsedMs, leftMs);
+}
+
 void TForm1::setModuleBoxVisible(int module, bool visible) {
     if (QGroupBox* box = m_panel->ModuleBox(module))
         box->setVisible(visible);
@@ -596,6 +733,12 @@ void TForm1::setNotActiveVisible(bool visible) {
 
 void TForm1::setMainWindowVisible(bool visible) {
     setVisible(visible);
+}
+
+void TForm1::closeActiveTests() {
+    m_active->ActiveStop();
+    if (m_activeWindow)
+        m_activeWindow->close();
 }
 
 void TForm1::setBufferStatus(int bytes) {
@@ -634,14 +777,16 @@ void TForm1::closeEvent(QCloseEvent* event) {
         event->accept();
         return;
     }
+    // An active test ends with the program, whatever its window shows.
+    m_active->ActiveStop();
     if (m_engine->commandRunning()) {
         // A stream (or start-up) runs in a loop nested below this event: close once
         // it has returned, so nothing it uses goes away under it.
         event->ignore();
         m_closePending = true;
         StopDiag();
-        if (m_engine->LinkState == ssScanning)
-            m_engine->LinkState = ssIdle; // a running scan ends at its next look
+        if (m_engine->scanRunning())
+            m_engine->goIdle();
         return;
     }
     Guarded([this] { FormClose(); });
@@ -651,8 +796,9 @@ void TForm1::closeEvent(QCloseEvent* event) {
         if (TFormOscillo* w = m_oscillo->window(m))
             w->hide();
     for (QWidget* w :
-         {static_cast<QWidget*>(m_detect.data()), static_cast<QWidget*>(m_debug.data()),
-          static_cast<QWidget*>(m_cuError.data()), static_cast<QWidget*>(m_about.data())})
+         {static_cast<QWidget*>(m_activeWindow.data()), static_cast<QWidget*>(m_detect.data()),
+          static_cast<QWidget*>(m_debug.data()), static_cast<QWidget*>(m_cuError.data()),
+          static_cast<QWidget*>(m_about.data())})
         if (w)
             w->hide();
     emit closed();

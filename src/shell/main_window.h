@@ -1,5 +1,7 @@
 #pragma once
 
+#include "active/active_window.h"
+#include "active/test_runner.h"
 #include "diagnosis/report_window.h"
 #include "link/link_engine.h"
 #include "link/menu_state.h"
@@ -32,6 +34,7 @@ struct MainServices {
     QString configDir;          // settings files; empty: the configuration directory
     // Shows the port selection; null: the "Select Com port" dialog.
     std::function<void()> choosePort;
+    ActiveTimers* activeTimers = nullptr; // the active tests' tick; null: Qt timers
 };
 
 // The main window: the menu, the "not active" label and the units' indicator
@@ -65,6 +68,12 @@ public:
     void CommunicationClick();
     void Reconnect1Click();
     void AboutClick();
+    void ActiveTests1Click();
+    void ExitClick();        // File → Exit, Ctrl+Q: asks "Exit now?" like Escape
+    void Show_reportClick(); // View → Report: the fault-code report window again
+    // "Scan for unknown sensors": asks first while the port is open; started while a
+    // stream (or another exchange) runs, it stops that and runs once it returned.
+    void Scan_unknown_sensorsClick();
 
     // ---- settings
     void LoadSettings(const QString& keyPath);
@@ -103,6 +112,9 @@ public:
     TDebug* Debug() const { return m_debug; }
     TCU_Error* CU_Error() const { return m_cuError; }
     TAboutForm* AboutBox() const { return m_about; }
+    TActiveTest_ECU* ActiveTest_ECU() const { return m_activeWindow; }
+    // The active tests; ActiveStop() ends any run they have going.
+    ActiveTestRunner& activeTests() const { return *m_active; }
 
     // The client area's height, as start-up sets it.
     int clientHeight() const;
@@ -116,10 +128,12 @@ public:
     void setDetectModule(const QString& text) override;
     void setDetectRange(int min, int max) override;
     void setDetectPosition(int value) override;
+    void setDetectTimes(std::int64_t elapsedMs, std::int64_t leftMs) override;
     void setModuleBoxVisible(int module, bool visible) override;
     void setNotActiveVisible(bool visible) override;
     void setMainWindowVisible(bool visible) override;
     void setBufferStatus(int bytes) override;
+    void closeActiveTests() override;
 
     static constexpr int MaxWidth = 435;
 
@@ -136,9 +150,14 @@ protected:
 private:
     void bindMenu();
     void bindCheck(const QString& name, MenuState::Item item);
-    void bindEnabled(const QString& name, MenuState::Item item);
+    // Whether an entry talks to the unit: those are disabled while a scan runs.
+    enum class LinkUse { None, TalksToUnit };
+    void bindEnabled(const QString& name, MenuState::Item item, LinkUse use);
+    void bindTalking(const QString& name);
     void onTriggered(const QString& name, std::function<void()> handler);
     void showPortDialog();
+    // True when the port is open; otherwise says so with the way out.
+    bool portOpenOrAdvise();
     void createDebugWindow();
     void centre();
     void fitToModule();
@@ -166,13 +185,17 @@ private:
     std::unique_ptr<EngineConverters> m_converters;
     std::unique_ptr<FaultCodeReader> m_faults;
     std::unique_ptr<OscilloController> m_oscillo;
+    std::unique_ptr<QtActiveTimers> m_ownActiveTimers;
+    std::unique_ptr<ActiveTestRunner> m_active;
 
     QWidget* m_client = nullptr;
     QPointer<TDetectForm> m_detect;
     QPointer<TDebug> m_debug;
     QPointer<TCU_Error> m_cuError;
     QPointer<TAboutForm> m_about;
+    QPointer<TActiveTest_ECU> m_activeWindow;
 
     bool m_closePending = false; // a close waits for the running command to return
+    bool m_scanPending = false;  // a scan waits for it too
     bool m_closed = false;
 };

@@ -1,5 +1,7 @@
 #include "shell/raised_label.h"
 
+#include "protocol/look_colours.h"
+
 #include <QPainter>
 #include <QStyle>
 
@@ -10,7 +12,9 @@ void RaisedLabel::paintEvent(QPaintEvent*) {
     p.setFont(font());
     const QRect area = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
     const int flags = int(alignment()) | (wordWrap() ? int(Qt::TextWordWrap) : 0);
-    p.setPen(QColor(255, 255, 255, 200));
+    // Raised: a light copy below on a light ground, a shadow on a dark one.
+    const bool dark = look::isDark(palette().color(QPalette::Window).rgb());
+    p.setPen(dark ? QColor(0, 0, 0, 170) : QColor(255, 255, 255, 200));
     p.drawText(area.translated(1, 1), flags, text());
     p.setPen(palette().color(QPalette::WindowText));
     p.drawText(area, flags, text());

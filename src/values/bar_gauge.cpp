@@ -1,5 +1,8 @@
 #include "values/bar_gauge.h"
 
+#include "protocol/look_colours.h"
+
+#include <QEvent>
 #include <QLinearGradient>
 #include <QLocale>
 #include <QPainter>
@@ -7,7 +10,18 @@
 #include <cmath>
 
 namespace {
+
 constexpr int HaloAlpha = 90;
+constexpr int DarkHaloAlpha = 150;
+// On a dark ground the fills are deepened by this much of the ground, so that the
+// light caption stays readable over them; the hues, and so their story, stay.
+constexpr int DarkFillDepth = 35;
+
+QColor deepened(const QColor& fill, const QColor& ground) {
+    return QColor::fromRgb(
+        look::mix(fill.rgb() & 0xFFFFFF, ground.rgb() & 0xFFFFFF, DarkFillDepth));
+}
+
 } // namespace
 
 TjsCoolGauge::TjsCoolGauge(QWidget* parent) : QWidget(parent) {
@@ -40,6 +54,20 @@ void TjsCoolGauge::setBackgroundColor(const QColor& color) {
 void TjsCoolGauge::setFontColor(const QColor& color) {
     m_fontColor = color;
     update();
+}
+
+QColor TjsCoolGauge::backgroundColor() const {
+    return m_background.isValid() ? m_background : palette().color(QPalette::Base);
+}
+
+QColor TjsCoolGauge::fontColor() const {
+    return m_fontColor.isValid() ? m_fontColor : palette().color(QPalette::Text);
+}
+
+void TjsCoolGauge::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        update();
 }
 
 void TjsCoolGauge::setCaptionFormat(const QString& format) {
@@ -100,28 +128,30 @@ void TjsCoolGauge::resizeEvent(QResizeEvent* event) {
 void TjsCoolGauge::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const QRect all = rect();
-    p.fillRect(all, m_background);
+    const QColor background = backgroundColor();
+    const bool dark = look::isDark(background.rgb());
+    p.fillRect(all, background);
     const int length = barLength();
     if (length > 0) {
         // The gradient runs over the whole width; the bar shows its left part.
         QLinearGradient gradient(0, 0, all.width(), 0);
-        gradient.setColorAt(0.0, m_color1);
-        gradient.setColorAt(1.0, m_color2);
+        gradient.setColorAt(0.0, dark ? deepened(m_color1, background) : m_color1);
+        gradient.setColorAt(1.0, dark ? deepened(m_color2, background) : m_color2);
         p.fillRect(QRect(0, 0, length, all.height()), gradient);
     }
-    // A faint light halo keeps the black caption readable on the dark end of a bar
+    // A faint halo in the ground's colour keeps the caption readable on the far end of a bar
     // without changing its colour. Drawn as offset copies of the text, which use the
     // glyph cache: a stroked outline costs fifty times as much.
     const QFontMetrics fm(font());
     const QPoint origin((all.width() - fm.horizontalAdvance(m_caption)) / 2,
                         (all.height() - fm.height()) / 2 + fm.ascent());
     if (length > 0) {
-        QColor halo = m_background;
-        halo.setAlpha(HaloAlpha);
+        QColor halo = background;
+        halo.setAlpha(dark ? DarkHaloAlpha : HaloAlpha);
         p.setPen(halo);
         for (const QPoint d : {QPoint(-1, 0), QPoint(1, 0), QPoint(0, -1), QPoint(0, 1)})
             p.drawText(origin + d, m_caption);
     }
-    p.setPen(m_fontColor);
+    p.setPen(fontColor());
     p.drawText(origin, m_caption);
 }

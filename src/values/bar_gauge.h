@@ -21,8 +21,12 @@ public:
     void setColors(const QColor& color1, const QColor& color2);
     QColor color1() const { return m_color1; }
     QColor color2() const { return m_color2; }
+    // Without a colour of their own, the background and the caption take the
+    // palette's Base and Text, so that they follow the program's look.
     void setBackgroundColor(const QColor& color);
     void setFontColor(const QColor& color);
+    QColor backgroundColor() const;
+    QColor fontColor() const;
     // A format with "%f" where the reading goes and "%%" for a percent sign.
     void setCaptionFormat(const QString& format);
     QString captionFormat() const { return m_format; }
@@ -41,6 +45,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     int barLengthFor(double value, int width) const;
@@ -50,8 +55,8 @@ private:
     double m_reading = 0.0;
     QColor m_color1 = Qt::yellow;
     QColor m_color2 = Qt::red;
-    QColor m_background = Qt::white;
-    QColor m_fontColor = Qt::black;
+    QColor m_background; // invalid: the palette's Base
+    QColor m_fontColor;  // invalid: the palette's Text
     QString m_format;
     QString m_caption;
     int m_drawnLength = 0;

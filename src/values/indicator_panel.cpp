@@ -63,8 +63,8 @@ void IndicatorPanel::showGauge(int row, QGroupBox* box, int top) {
     if (!r.Gauge) {
         auto* gauge = new TjsCoolGauge(box);
         gauge->setObjectName(QStringLiteral("Gauge%1").arg(row));
-        gauge->setFontColor(Qt::black);
-        gauge->setBackgroundColor(gauge->palette().color(QPalette::Base));
+        // Black on the system's window colour: the look's Text on its Base, so
+        // that a dark look turns them round.
         gauge->setColors(rgb(r.Color1), rgb(r.Color2));
         gauge->setRange(r.Min, r.Max);
         gauge->setCaptionFormat(r.Display);

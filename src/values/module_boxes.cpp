@@ -1,6 +1,7 @@
 #include "values/module_boxes.h"
 
 #include "protocol/commands.h"
+#include "protocol/look_colours.h"
 
 #include <QEvent>
 #include <QGroupBox>
@@ -44,7 +45,10 @@ protected:
         p.drawRoundedRect(QRectF(0.5, line + 0.5, width() - 1.0, height() - line - 1.0), 3, 3);
         const QRect text(8, 0, fm.horizontalAdvance(title()), fm.height());
         p.fillRect(text, palette().color(QPalette::Window));
-        p.setPen(palette().color(QPalette::WindowText));
+        // The red caption; on a dark ground the dark look's red.
+        const QColor ground = palette().color(QPalette::Window);
+        const QColor ink = palette().color(QPalette::WindowText);
+        p.setPen(look::isDark(ground.rgb()) ? QColor::fromRgb(look::inkOnDark(ink.rgb())) : ink);
         p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, title());
     }
 };

@@ -149,6 +149,16 @@ const DecodeCase Cases[] = {
      29,
      {"#008000 ECU info: 0102030405060708090A0B0C0D0E0F10111213141516",
       "#008000 ECU info: A1A2A3A4"}},
+    {"IdentificationAlsoAsText",
+     2,
+     3,
+     "ff16"
+     "5a562d31323334352d41422020202000000000ffffff"
+     "ff",
+     true,
+     25,
+     {"#008000 ECU info: 5A562D31323334352D41422020202000000000FFFFFF",
+      "#008000 ECU info as text: ZV-12345-AB"}},
     {"OtherUnitBytesRightAligned",
      3,
      1,

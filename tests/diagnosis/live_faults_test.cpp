@@ -79,6 +79,7 @@ TEST_F(LiveFaults, StartUpReportsTheIdentificationAndTheStoredFaults) {
     const QStringList expected{
         "#000080 heading ECU",
         "#008000 ECU info: 4142434445464748494A4B4C4D4E4F505152535455FF",
+        "#008000 ECU info as text: ABCDEFGHIJKLMNOPQRSTU",
         "#000080 heading ECU",
         Get,
         "#FF0000  2- 1: Ignition signal        5" + Starts,

@@ -3,6 +3,8 @@
 // pauses and time-outs are real here, so these tests are few.
 #include "e2e_rig.h"
 
+#include "active/active_window.h"
+
 #include "oscillo/oscillo_controller.h"
 #include "oscillo/oscillogram_window.h"
 #include "protocol/registers.h"
@@ -15,6 +17,8 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -132,6 +136,81 @@ TEST_F(MainWindowE2e, StartStreamsStopSendsTheStopAndClosingMidStreamShutsDownCl
     EXPECT_FALSE(form.DurIveRada().isActive());
     EXPECT_EQ(rig.storedPort(), QString::number(E2eRig::Com));
     EXPECT_TRUE(rig.reports.isEmpty()) << rig.reports.join('\n').toStdString();
+}
+
+TEST_F(MainWindowE2e, ScanFromTheMenuEndsOnEscapeAndSelectsTheEngineUnitAgain) {
+    unitsim::SimConfig config = unitsim::SimConfig::defaults();
+    QString error;
+    ASSERT_TRUE(unitsim::applyOption(config, "extra-module", "01:C3", &error));
+    ASSERT_TRUE(unitsim::applyOption(config, "extra-registers", "01:02,03", &error));
+    config.framesPerSecond = 20;
+    ASSERT_TRUE(rig.startSimulator(config));
+    rig.storePort(E2eRig::Com);
+    TForm1& form = rig.form();
+    form.FormCreate();
+    form.show();
+    ASSERT_EQ(form.engine().CurrentModule, 2);
+
+    // Escape in the main window once both registers are in the log.
+    bool startDisabled = false;
+    QObject::connect(&form.debugLog(), &ColouredLines::linesAdded, &form, [&] {
+        if (form.engine().scanRunning() &&
+            form.debugLog().text().count(QStringLiteral("Rx parametr: ")) == 2) {
+            startDisabled = !form.action(QStringLiteral("Start"))->isEnabled();
+            pressEscape(&form);
+        }
+    });
+    rig.prompts.answers = {true};
+    const qsizetype before = rig.received().size();
+    form.action(QStringLiteral("Scan_unknown_sensors"))->trigger();
+
+    EXPECT_EQ(rig.prompts.confirms.size(), 1) << "Escape during the scan asks nothing";
+    EXPECT_TRUE(startDisabled);
+    EXPECT_EQ(form.engine().LinkState, ssIdle);
+    EXPECT_FALSE(form.Detect_form()->isVisible());
+    EXPECT_TRUE(form.action(QStringLiteral("Start"))->isEnabled());
+    QFile result(QStringLiteral("Scan_Result.rtf"));
+    ASSERT_TRUE(result.open(QIODevice::ReadOnly));
+    const QByteArray rtf = result.readAll();
+    EXPECT_TRUE(rtf.contains("Scan module :01 for available sensors...")) << rtf.left(400).data();
+    EXPECT_TRUE(rtf.contains("Rx parametr: 03"));
+    ASSERT_TRUE(waitFor([&] { return rig.received().endsWith("\xFF\xFF\xEF"); }, 5000));
+    EXPECT_TRUE(rig.received().mid(before).startsWith("\xFF\xFF\x01\x5A\x01"));
+    EXPECT_EQ(form.engine().ModuleState[2].Present, 1);
+    EXPECT_TRUE(rig.prompts.warnings.isEmpty()) << rig.prompts.warnings.join('\n').toStdString();
+    EXPECT_TRUE(rig.reports.isEmpty()) << rig.reports.join('\n').toStdString();
+}
+
+TEST_F(MainWindowE2e, SelfLearningFromTheActiveTestsWindowEndsOnEscape) {
+    ASSERT_TRUE(rig.startSimulator());
+    rig.storePort(E2eRig::Com);
+    TForm1& form = rig.form();
+    form.FormCreate();
+    form.show();
+    form.action(QStringLiteral("ActiveTests1"))->trigger();
+    TActiveTest_ECU* w = form.ActiveTest_ECU();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->BTN_Self_Learning->isEnabled());
+
+    const qsizetype before = rig.received().size();
+    QString during;
+    QString left;
+    QTimer::singleShot(1500, [&] {
+        during = w->BTN_Self_Learning->text();
+        left = w->cxTimeEdit1->text();
+        pressEscape(w);
+    });
+    w->BTN_Self_Learning->click(); // returns when the run has ended
+    EXPECT_EQ(during, QStringLiteral("Stop Self &Learning"));
+    EXPECT_TRUE(left == "00:09:59" || left == "00:09:58") << left.toStdString();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(w->BTN_Self_Learning->text(), QStringLiteral("Start Self &Learning"));
+    EXPECT_EQ(form.activeTests().TestMode(), tmIdle);
+    ASSERT_TRUE(waitFor([&] { return rig.received().endsWith(char(0x30)); }, 5000));
+    // The unit got the self-learning request in front of the stream request, then the stop.
+    EXPECT_TRUE(rig.received().mid(before).startsWith("\x0A\x8B\x00\x5A"));
+    EXPECT_TRUE(rig.prompts.warnings.isEmpty()) << rig.prompts.warnings.join('\n').toStdString();
+    EXPECT_TRUE(form.close());
 }
 
 TEST_F(MainWindowE2e, NoUnitAnswering) {

@@ -6,6 +6,10 @@
 #include "support/live_rig.h"
 #include "support/recording_hooks.h"
 
+#include "protocol/rtf_test_reader.h"
+
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -112,6 +116,68 @@ TEST_F(LiveLink, HangUpDuringTheStreamEndsItAtOnce) {
     EXPECT_EQ(rig.prompts.warnings, QStringList{"ECU closed communication unexpectedly."});
     EXPECT_EQ(rig.menu.startCaption(), "&Start");
     EXPECT_EQ(rig.engine->LinkState, ssIdle);
+}
+
+// Every byte the simulator received, from its transcript ("seconds byte byte ...").
+QStringList transcriptBytes(const QString& path) {
+    QFile f(path);
+    QStringList out;
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return out;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        out << QString::fromLatin1(line).split(' ', Qt::SkipEmptyParts).mid(1);
+    return out;
+}
+
+TEST_F(LiveLink, ScanFindsTheExtraModuleAndEscapeEndsIt) {
+    unitsim::SimConfig config = unitsim::SimConfig::defaults();
+    QString error;
+    ASSERT_TRUE(unitsim::applyOption(config, "extra-module", "01:C3", &error));
+    ASSERT_TRUE(unitsim::applyOption(config, "extra-registers", "01:02,03", &error));
+    config.framesPerSecond = 20; // a few frames per sample, not a flood
+    config.transcript = rig.home.filePath("rx.txt");
+    startSimulator(config);
+    rig.component.setActive(true);
+    rig.engine->LinkState = ssBusy;
+    ASSERT_TRUE(rig.engine->Set_Module(ModuleEcu));
+    rig.engine->LinkState = ssIdle;
+    rig.engine->setScanResultPath(rig.home.filePath("Scan_Result.rtf"));
+    // Escape, as the user presses it once both registers are in the log.
+    QObject::connect(&rig.log, &ColouredLines::linesAdded, [this] {
+        if (rig.log.text().count("Rx parametr: ") == 2 && rig.engine->scanRunning())
+            rig.engine->goIdle();
+    });
+
+    rig.engine->Scan();
+
+    const QStringList lines = rig.log.text().split('\n');
+    ASSERT_EQ(lines.size(), 7) << rig.log.text().toStdString();
+    EXPECT_EQ(lines.mid(0, 4),
+              (QStringList{"Tx (select level) -> 01", "Rx <- C3 - Active",
+                           "Scan module :01 for available sensors...", "Rx parametr: 02"}));
+    EXPECT_TRUE(lines[4].startsWith("Current value: FF0100")) << lines[4].toStdString();
+    EXPECT_EQ(lines[5], "Rx parametr: 03");
+    EXPECT_TRUE(lines[6].startsWith("Current value: FF0100")) << lines[6].toStdString();
+
+    QFile file(rig.engine->scanResultPath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const RtfTestDocument doc = readTestRtf(file.readAll());
+    ASSERT_TRUE(doc.error.isEmpty()) << doc.error.toStdString();
+    QStringList saved;
+    for (const RtfTestLine& l : doc.lines)
+        saved << l.text;
+    EXPECT_EQ(saved, lines);
+    EXPECT_EQ(doc.lines[0].colour, 0x0000FFu);
+
+    // The scan ended after register 3, then selected the engine unit again.
+    EXPECT_TRUE(rig.prompts.warnings.isEmpty()) << rig.prompts.warnings.join("|").toStdString();
+    const QString received = transcriptBytes(config.transcript).join(' ');
+    EXPECT_TRUE(received.endsWith("5A 02 F0 30 5A 03 F0 30 FF FF EF"))
+        << received.right(60).toStdString();
+    EXPECT_EQ(rig.engine->CurrentModule, ModuleEcu);
+    EXPECT_EQ(rig.engine->ModuleState[ModuleEcu].Present, 1);
+    EXPECT_EQ(rig.engine->LinkState, ssIdle);
+    EXPECT_FALSE(view.detectVisible);
 }
 
 } // namespace

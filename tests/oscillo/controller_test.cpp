@@ -1,3 +1,4 @@
+#include "oscillo/chart_interaction.h"
 #include "oscillo/osc_chart.h"
 #include "oscillo/oscillo_controller.h"
 #include "oscillo/oscillogram_window.h"
@@ -170,6 +171,29 @@ TEST_F(Controller, ClearButtonDuringAStreamShowsTheMinuteTheStreamIsIn) {
     EXPECT_GE(x.front(), 130000) << "the time line runs on";
     for (std::int64_t v : x)
         EXPECT_TRUE(shows(v)) << v;
+}
+
+TEST_F(Controller, ViewInThePastStaysUntilTheLiveEdgeIsChosenAgain) {
+    // At 70 s the user zooms into the first minute; the steps then leave the view alone.
+    // At 150 s End brings it back to the minute the stream is in, and it follows again.
+    stream(200, 70, [this] {
+        ecu->interaction()->setView({10000, 20000});
+        rig.pump.at(rig.pump.nowMs() + 80000, [this] {
+            EXPECT_EQ(ecu->recording().timeMin(), 10000.0);
+            EXPECT_FALSE(ecu->followsLiveEdge());
+            ecu->interaction()->goToLiveEdge();
+            EXPECT_EQ(ecu->recording().timeMin(), 120000.0);
+            EXPECT_EQ(ecu->recording().timeMax(), 180000.0);
+        });
+    });
+    EXPECT_TRUE(ecu->followsLiveEdge());
+    EXPECT_EQ(ecu->recording().timeMin(), 180000.0) << "the step at 180 s moved it";
+    EXPECT_TRUE(shows(line->points().last().x));
+
+    // A clear returns to the live edge as well.
+    ecu->interaction()->setView({1000, 2000});
+    ctl.ClearAlloscillogramClick();
+    EXPECT_TRUE(ecu->followsLiveEdge());
 }
 
 TEST_F(Controller, DisplayOscillogramShowsTheWindowAndIsAlwaysLeftChecked) {

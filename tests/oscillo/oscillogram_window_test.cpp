@@ -48,22 +48,25 @@ TEST(FormOscillo, ComponentsAsDesigned) {
     EXPECT_TRUE(w.ChartListBox1->isHidden());
     EXPECT_EQ(w.ChartTool1, w.Chart1->zeroLine());
 
-    // "&Clear" works; the others wait for their features and say so, never pretending.
+    // The tools work and carry their hints; loading and saving wait for the files.
     EXPECT_EQ(w.Clear_Button->text(), "&Clear");
     EXPECT_TRUE(w.Clear_Button->isEnabled());
-    const std::pair<QWidget*, QString> waiting[] = {
-        {w.LoadBtn, ""},
-        {w.SaveBtn, ""},
+    const std::pair<QWidget*, QString> tools[] = {
         {w.ScrollBar_Trans, "Прозрачность"},
         {w.ChangeColor, "Показать/изменить обозначения осцилограмм"},
         {w.cxSpinEdit_Custom, "Максимальное значение оси Y"},
         {w.cxSpinEdit_Left, "Максимальное значение оси Y"},
         {w.SpeedButton1, ""}};
-    for (const auto& [widget, hint] : waiting) {
-        EXPECT_FALSE(widget->isEnabled()) << widget->objectName().toStdString();
-        EXPECT_TRUE(widget->toolTip().contains("coming")) << widget->objectName().toStdString();
+    for (const auto& [widget, hint] : tools) {
+        EXPECT_TRUE(widget->isEnabled()) << widget->objectName().toStdString();
         EXPECT_TRUE(widget->toolTip().startsWith(hint)) << widget->objectName().toStdString();
     }
+    for (QWidget* widget : {static_cast<QWidget*>(w.LoadBtn), static_cast<QWidget*>(w.SaveBtn)}) {
+        EXPECT_FALSE(widget->isEnabled()) << widget->objectName().toStdString();
+        EXPECT_TRUE(widget->toolTip().contains("coming")) << widget->objectName().toStdString();
+    }
+    // The window's own tip lists the gestures.
+    EXPECT_TRUE(w.toolTip().contains("Home")) << w.toolTip().toStdString();
     EXPECT_EQ(w.LoadBtn->text(), "&Load");
     EXPECT_EQ(w.SaveBtn->text(), "&Save");
 }

@@ -41,6 +41,26 @@ TEST(DetectForm, EscapeAndCloseOnlyAskTheLinkToGoIdle) {
     EXPECT_FALSE(form.isVisible());
 }
 
+TEST(DetectForm, ScanTimesInTheBarThenItsUsualText) {
+    const std::pair<std::int64_t, const char*> durations[] = {
+        {0, "0:00"},       {999, "0:00"},          {61'000, "1:01"},
+        {599'999, "9:59"}, {3'723'000, "1:02:03"}, {-5, "0:00"}};
+    for (const auto& [ms, text] : durations)
+        EXPECT_EQ(TDetectForm::durationText(ms), QLatin1String(text)) << ms;
+
+    TDetectForm form([] {});
+    form.DetectingBar->setRange(0, 256);
+    form.DetectingBar->setValue(64);
+    const QString usual = form.DetectingBar->text();
+    form.setTimes(83'000, 490'000);
+    EXPECT_EQ(form.DetectingBar->text(), QStringLiteral("1:23 elapsed, about 8:10 left"));
+    // It fits the bar in the bar's own font.
+    EXPECT_LE(QFontMetrics(form.DetectingBar->font()).horizontalAdvance(form.DetectingBar->text()),
+              form.DetectingBar->width() - 8);
+    form.setTimes(-1, -1);
+    EXPECT_EQ(form.DetectingBar->text(), usual);
+}
+
 TEST(AboutForm, EscapeHidesTheSameBox) {
     TAboutForm about;
     EXPECT_EQ(about.windowTitle(), QStringLiteral("About ZedoVudera"));

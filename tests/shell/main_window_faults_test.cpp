@@ -83,6 +83,7 @@ TEST_P(CommandDuringStream, StopsTheStreamThenRuns) {
     rig.storePort(QStringLiteral("5"));
     launch();
     rig.link.clearWrites();
+    rig.prompts.answers = {true}; // "Clear the stored fault codes ...?"
     const qsizetype reportBefore = form.report().count();
     rig.pump.after(500, [&] {
         ASSERT_EQ(form.engine().LinkState, ssStreaming);

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProgressBar>
 
 #include <gtest/gtest.h>
 
@@ -53,19 +54,22 @@ const Entry MenuTable[] = {
     {"SaveOscillogramm1", "Save Oscillogram", "Записать текущую осциллогамму", Coming},
     {"LoadOscillogram1", "Load Oscillogram", "Загрузить осциллогамму с диска", Coming},
     {"Save_debug", "Save debug info", "Записать отладочную информацию в файл", 0},
+    {"N2", "", "", Separator},
+    {"Exit1", "E&xit", "Выйти из программы", 0},
     {"Start", "&Start", "Запустить диагностику", Bar | Bold},
     {"Mode1", "&Mode ECU", "Выбрать модуль для диагностики", Bar | Sub},
     {"ECU1", "&1   ECU", "Диагностика блока управления двигателя", Checkable},
     {"AT1", "&2   AT", "Диагностика блока управления авт. трансмиссии", Checkable},
     {"AIRCON1", "&3   AIRCON", "Диагностика блока управления климат-контроля",
      Checkable | Disabled},
-    {"ActiveTests1", "&Active Tests", "Открыть активные тесты", Bar | Coming},
-    {"Commands1", "Commands", "Дополнительные команды", Bar | Sub},
+    {"ActiveTests1", "&Active Tests", "Открыть активные тесты", Bar},
+    {"Commands1", "&Commands", "Дополнительные команды", Bar | Sub},
     {"GetCUErrors", "Get self-diagnostic errors", "Показать ошибки по результатам самодиагностики",
      0},
     {"ClearCUErrors", "Clear self-diagnostic errors", "Стереть коды самодиагностики", 0},
     {"View", "&View", "", Bar | Sub},
     {"Select_sensors", "&Select sensors to view", "Выбор датчиков для просмотра", 0},
+    {"Show_report", "&Report", "Показать отчёт об ошибках", 0},
     {"Collect_oscillo", "&Collect data into oscillogram", "Включить запись данных в осциллограммы",
      Checkable | Checked},
     {"Show_i", "&Indicate data on gauge", "Показать индикаторы", Checkable | Checked},
@@ -85,7 +89,8 @@ const Entry MenuTable[] = {
      Checkable},
     {"Collect_debug", "Collect debug info", "Включить запись отладочной информации", Checkable},
     {"Scan_unknown_sensors", "Scan for unknown sensors",
-     "Сканировать на наличие расширений в Mopa-протоколе", Coming},
+     "Сканировать на наличие расширений в Mopa-протоколе", 0},
+    {"Dark_look", "&Dark look", "Тёмное оформление окон", Checkable},
     {"About", "A&bout", "О программе", Bar},
 };
 
@@ -174,9 +179,8 @@ TEST_F(MainForm, MenuMarksFollowTheMenuStateBothWays) {
     EXPECT_EQ(form.action(QStringLiteral("Start"))->text(), QStringLiteral("&Stop"));
     form.menuState().set(MenuState::StartEnabled, false);
     EXPECT_FALSE(form.action(QStringLiteral("Start"))->isEnabled());
-    // What is not built stays disabled whatever the engine says.
     form.menuState().set(MenuState::ActiveTestsEnabled, true);
-    EXPECT_FALSE(form.action(QStringLiteral("ActiveTests1"))->isEnabled());
+    EXPECT_TRUE(form.action(QStringLiteral("ActiveTests1"))->isEnabled());
 }
 
 TEST_F(MainForm, StartUpFindsBothUnitsAndModeSelectionMovesTheMarks) {
@@ -384,6 +388,97 @@ TEST_F(MainForm, ChangingThePortRestartsTheLinkKeepingItDoesNot) {
     EXPECT_EQ(form.engine().ModuleState[2].Present, 1);
 }
 
+TEST_F(MainForm, ClearingFaultCodesAsksFirst) {
+    rig.storePort(QStringLiteral("5"));
+    launch();
+    const auto cleared = [&] {
+        return form.report().text().contains(QStringLiteral("Clear self-diagnoctic data..."));
+    };
+    rig.link.clearWrites();
+    rig.prompts.answers = {false};
+    form.action(QStringLiteral("ClearCUErrors"))->trigger();
+    EXPECT_EQ(rig.prompts.confirms,
+              QStringList{QStringLiteral(
+                  "Clear the stored fault codes of the ECU? This cannot be undone.")});
+    EXPECT_TRUE(rig.link.written().isEmpty());
+    EXPECT_FALSE(cleared());
+
+    rig.prompts.answers = {true};
+    form.action(QStringLiteral("ClearCUErrors"))->trigger();
+    EXPECT_TRUE(rig.link.written().contains(char(0xC1)));
+    EXPECT_TRUE(cleared());
+
+    // The question names the unit that would lose its codes.
+    form.action(QStringLiteral("AT1"))->trigger();
+    form.action(QStringLiteral("ClearCUErrors"))->trigger();
+    EXPECT_EQ(rig.prompts.confirms.last(),
+              QStringLiteral("Clear the stored fault codes of the AT? This cannot be undone."));
+    EXPECT_TRUE(rig.reports.isEmpty());
+}
+
+TEST_F(MainForm, CommandsOnAPortLeftClosedSayHowToOpenIt) {
+    rig.storePort(QStringLiteral("5"));
+    launch();
+    rig.choosePort = [&] {}; // the port dialog closed without a pick
+    form.action(QStringLiteral("Communication"))->trigger();
+    ASSERT_FALSE(rig.link.isActive());
+    rig.link.clearWrites();
+    const QString advice = QStringLiteral("Port not open.\n"
+                                          "Choose Settings \u2192 Set com-port, then Reconnect.");
+    for (const char* name : {"Start", "GetCUErrors", "ClearCUErrors", "ECU1", "AT1"}) {
+        SCOPED_TRACE(name);
+        rig.reports.clear();
+        form.action(QLatin1String(name))->trigger();
+        EXPECT_EQ(rig.reports, QStringList{advice});
+    }
+    EXPECT_TRUE(rig.prompts.confirms.isEmpty()); // nothing to clear on a closed port
+    EXPECT_TRUE(rig.link.written().isEmpty());
+    EXPECT_EQ(form.engine().LinkState, ssIdle);
+
+    // The advice works: Reconnect opens the port again and the commands run.
+    form.action(QStringLiteral("Reconnect1"))->trigger();
+    rig.reports.clear();
+    form.action(QStringLiteral("GetCUErrors"))->trigger();
+    EXPECT_TRUE(rig.reports.isEmpty());
+}
+
+TEST_F(MainForm, StandardKeysAreShownOnTheirEntries) {
+    const struct {
+        const char* name;
+        QKeySequence keys;
+    } keys[] = {
+        {"Exit1", QKeySequence(Qt::CTRL | Qt::Key_Q)},
+        {"Start", QKeySequence(Qt::Key_F5)},
+        {"SaveOscillogramm1", QKeySequence(Qt::CTRL | Qt::Key_S)},
+        {"LoadOscillogram1", QKeySequence(Qt::CTRL | Qt::Key_O)},
+    };
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.name);
+        EXPECT_EQ(form.action(QLatin1String(k.name))->shortcut(), k.keys);
+    }
+    // Ctrl+Q takes the way Escape takes: "Exit now?", and No keeps the program.
+    rig.storePort(QStringLiteral("5"));
+    launch();
+    rig.prompts.answers = {false, true};
+    form.action(QStringLiteral("Exit1"))->trigger();
+    EXPECT_EQ(rig.prompts.confirms, QStringList{QStringLiteral("Exit now?")});
+    EXPECT_EQ(rig.closedSignals, 0);
+    form.action(QStringLiteral("Exit1"))->trigger();
+    EXPECT_EQ(rig.closedSignals, 1);
+}
+
+TEST_F(MainForm, ReportWindowComesBackFromTheViewMenu) {
+    rig.storePort(QStringLiteral("5"));
+    launch();
+    TCU_Error* report = form.CU_Error();
+    ASSERT_NE(report, nullptr);
+    pressEscape(report);
+    EXPECT_FALSE(report->isVisible());
+    form.action(QStringLiteral("Show_report"))->trigger();
+    EXPECT_EQ(form.CU_Error(), report);
+    EXPECT_TRUE(report->isVisible());
+}
+
 TEST_F(MainForm, AboutShowsTheSameBoxEachTime) {
     TAboutForm* about = form.AboutBox();
     ASSERT_NE(about, nullptr);
@@ -395,6 +490,149 @@ TEST_F(MainForm, AboutShowsTheSameBoxEachTime) {
     form.action(QStringLiteral("About"))->trigger();
     EXPECT_EQ(form.AboutBox(), about);
     EXPECT_TRUE(about->isVisible());
+}
+
+// ---- the register scan from the menu
+
+// Entries that talk to the unit: disabled while a scan runs.
+const char* const TalkingEntries[] = {"Start",         "Mode1",      "Commands1",
+                                      "Communication", "Reconnect1", "Scan_unknown_sensors"};
+
+class MainFormScan : public MainForm {
+protected:
+    void SetUp() override {
+        rig.storePort(QStringLiteral("5"));
+        launch();
+        // An extra module at 0x01 that answers two registers; after a wake-up only
+        // a selection code is answered.
+        rig.unit.wakeDeselects = true;
+        rig.unit.framePeriodMs = 1000;
+        rig.unit.extraCodes[0x01] = ByteString("\x33");
+        FakeUnit::ModuleConfig extra;
+        extra.supportAll = false;
+        extra.supported = {0x02, 0x03};
+        rig.unit.modules[FakeUnit::ExtraModule(0x01)] = extra;
+        rig.prompts.answers = {true};
+        rig.link.clearWrites();
+    }
+    // Runs `during` once both registers are in the log (the scan is then in its
+    // register loop).
+    void onBothRegisters(std::function<void()> during) {
+        QObject::connect(&form.debugLog(), &ColouredLines::linesAdded, &form, [this, during] {
+            if (!m_fired && form.debugLog().text().count(QStringLiteral("Rx parametr: ")) == 2) {
+                m_fired = true;
+                during();
+            }
+        });
+    }
+    int codesTried() const {
+        // Each code follows two wake-up bytes; the last of them is the reselection.
+        return int(rig.link.written().count(QByteArray("\xFF\xFF"))) - 1;
+    }
+
+private:
+    bool m_fired = false;
+};
+
+TEST_F(MainFormScan, EscapeEndsTheScanWhichRestoresEverything) {
+    const int stopsBefore = rig.unit.stops();
+    QStringList enabledDuring;
+    QString caption, barText;
+    bool detectShown = false;
+    onBothRegisters([&] {
+        for (const char* name : TalkingEntries)
+            if (form.action(QLatin1String(name))->isEnabled())
+                enabledDuring << QLatin1String(name);
+        detectShown = form.Detect_form()->isVisible();
+        caption = form.Detect_form()->cxLabel1->text();
+        barText = form.Detect_form()->DetectingBar->text();
+        pressEscape(&form);
+    });
+    form.action(QStringLiteral("Scan_unknown_sensors"))->trigger();
+
+    ASSERT_EQ(rig.prompts.confirms.size(), 1);
+    EXPECT_TRUE(rig.prompts.confirms[0].startsWith(QStringLiteral("The scan tries every module")));
+    EXPECT_TRUE(enabledDuring.isEmpty()) << enabledDuring.join(' ').toStdString();
+    EXPECT_TRUE(detectShown);
+    EXPECT_EQ(caption, QStringLiteral("Scanning"));
+    EXPECT_TRUE(barText.contains(QStringLiteral(" elapsed, about "))) << barText.toStdString();
+    // Escape asked nothing; the scan ended after the second register.
+    EXPECT_EQ(rig.prompts.confirms.size(), 1);
+    EXPECT_EQ(codesTried(), 1);
+    EXPECT_GT(rig.unit.stops(), stopsBefore);
+    EXPECT_TRUE(QFile::exists(QStringLiteral("Scan_Result.rtf")));
+    EXPECT_EQ(form.engine().LinkState, ssIdle);
+    EXPECT_EQ(rig.unit.selectedModule(), 2);
+    EXPECT_FALSE(form.Detect_form()->isVisible());
+    EXPECT_EQ(form.Detect_form()->DetectingBar->text().right(1), QStringLiteral("%"));
+    EXPECT_EQ(form.Detect_form()->cxLabel1->text(), QStringLiteral("Detecting..."));
+    for (const char* name : TalkingEntries)
+        EXPECT_TRUE(form.action(QLatin1String(name))->isEnabled()) << name;
+    EXPECT_TRUE(rig.prompts.warnings.isEmpty()) << rig.prompts.warnings.join('\n').toStdString();
+    EXPECT_TRUE(rig.reports.isEmpty()) << rig.reports.join('\n').toStdString();
+}
+
+TEST_F(MainFormScan, TheDetectionWindowAbortsByEscapeOrClosing) {
+    for (const bool closeIt : {false, true}) {
+        SCOPED_TRACE(closeIt ? "close" : "Escape");
+        rig.link.clearWrites();
+        rig.prompts.answers = {true};
+        rig.pump.after(3000, [&] {
+            if (closeIt)
+                form.Detect_form()->close();
+            else
+                pressEscape(form.Detect_form());
+        });
+        form.action(QStringLiteral("Scan_unknown_sensors"))->trigger();
+        EXPECT_EQ(codesTried(), 1);
+        EXPECT_FALSE(form.Detect_form()->isVisible());
+        EXPECT_EQ(form.engine().LinkState, ssIdle);
+        EXPECT_EQ(rig.unit.selectedModule(), 2);
+    }
+    EXPECT_TRUE(rig.reports.isEmpty()) << rig.reports.join('\n').toStdString();
+}
+
+TEST_F(MainFormScan, StartedDuringAStreamItRunsOnceTheStreamHasEnded) {
+    bool nested = true;
+    rig.pump.after(500, [&] {
+        form.action(QStringLiteral("Scan_unknown_sensors"))->trigger();
+        nested = form.engine().scanRunning();
+    });
+    onBothRegisters([&] { pressEscape(&form); });
+    form.action(QStringLiteral("Start"))->trigger();
+
+    EXPECT_FALSE(nested) << "the scan did not run inside the stream's wait";
+    EXPECT_EQ(rig.prompts.confirms.size(), 1);
+    // The stream's stop (0x30 answered), then the scan's first code.
+    const QByteArray written = rig.link.written();
+    const qsizetype firstCode = written.indexOf(QByteArray("\xFF\xFF\x01", 3));
+    ASSERT_GT(firstCode, 0);
+    EXPECT_EQ(written.left(firstCode).right(1), QByteArray("\x30"));
+    EXPECT_EQ(codesTried(), 1);
+    EXPECT_EQ(form.menuState().startCaption(), QStringLiteral("&Start"));
+    EXPECT_TRUE(QFile::exists(QStringLiteral("Scan_Result.rtf")));
+    EXPECT_TRUE(rig.reports.isEmpty()) << rig.reports.join('\n').toStdString();
+}
+
+TEST_F(MainFormScan, ClosingTheMainWindowEndsTheScanThenCloses) {
+    onBothRegisters([&] { form.close(); });
+    form.action(QStringLiteral("Scan_unknown_sensors"))->trigger();
+    EXPECT_EQ(codesTried(), 1);
+    QCoreApplication::processEvents(); // the close asked for again
+    EXPECT_EQ(rig.closedSignals, 1);
+    EXPECT_TRUE(QFile::exists(QStringLiteral("Scan_Result.rtf")));
+}
+
+TEST_F(MainFormScan, AResultThatCannotBeWrittenIsReportedByName) {
+    ASSERT_TRUE(QDir().mkdir(QStringLiteral("Scan_Result.rtf"))); // a directory in the way
+    rig.pump.after(2000, [&] { pressEscape(&form); });
+    form.action(QStringLiteral("Scan_unknown_sensors"))->trigger();
+    ASSERT_EQ(rig.reports.size(), 1);
+    EXPECT_TRUE(rig.reports[0].contains(QStringLiteral("Scan_Result.rtf")))
+        << rig.reports[0].toStdString();
+    EXPECT_FALSE(form.Detect_form()->isVisible());
+    EXPECT_EQ(rig.unit.selectedModule(), 2);
+    EXPECT_TRUE(form.action(QStringLiteral("Start"))->isEnabled());
 }
 
 } // namespace

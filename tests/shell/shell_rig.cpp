@@ -26,6 +26,7 @@ TForm1& ShellRig::form() {
         s.port = &port;
         s.prompts = &prompts;
         s.configDir = dir.path();
+        s.activeTimers = &timers;
         s.choosePort = [this] {
             events << QStringLiteral("port dialog");
             if (choosePort)

@@ -8,6 +8,7 @@
 #include "support/fake_unit.h"
 #include "support/gtest_qt.h"
 #include "support/virtual_pump.h"
+#include "support/virtual_timers.h"
 
 #include <QDir>
 #include <QSettings>
@@ -63,6 +64,7 @@ public:
     QTemporaryDir dir;
     QString previousDir;
     VirtualPump pump;
+    VirtualTimers timers{pump};
     FakeLinkPort link{pump};
     FakeUnit unit{pump, link};
     FakeMainPort port{link};

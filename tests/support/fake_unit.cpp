@@ -81,8 +81,15 @@ void FakeUnit::receive(std::uint8_t b) {
         break;
     }
 
+    // After a wake-up nobody listens but the unit whose selection code comes.
+    if (wakeDeselects && m_module == 0 && b != 0xFF && b != 0xEF && b != 0xEA && b != 0xDF &&
+        !extraCodes.count(b))
+        return;
+
     switch (b) {
     case 0xFF: // wake-up
+        if (wakeDeselects)
+            m_module = 0;
         return;
     case 0xEF:
     case 0xEA:
@@ -145,6 +152,12 @@ void FakeUnit::receive(std::uint8_t b) {
         reply(bytes1(std::uint8_t(~b)));
         return;
     default:
+        if (m_module == 0 && extraCodes.count(b)) {
+            m_module = ExtraModule(b);
+            m_request.clear();
+            reply(extraCodes.at(b));
+            return;
+        }
         if (m_module != 0)
             reply(bytes1(0xFE));
         return;
@@ -187,8 +200,8 @@ ByteString FakeUnit::frameFor(int n) const {
 }
 
 void FakeUnit::sendFrame(int generation, int n) {
-    if (generation != m_generation || !m_streaming)
-        return;
+    if (generation != m_generation || !m_streaming || silent)
+        return; // a unit that fell silent sends no more frames either
     const ByteString frame = frameFor(n);
     m_frames.push_back(frame);
     ++m_framesSent;

@@ -48,6 +48,13 @@ public:
     std::map<std::uint8_t, ByteString> faultData;
     // Sees every received byte first; returning true consumes it.
     std::function<bool(std::uint8_t)> intercept;
+    // 0xFF leaves no unit selected, as on a real line (then only a selection code is
+    // answered); off, the selected unit stays selected across wake-ups.
+    bool wakeDeselects = false;
+    // Selection codes beyond the catalogue and what they answer; the registers of
+    // such a module are those of modules[ExtraModule(code)] (supportAll off).
+    std::map<std::uint8_t, ByteString> extraCodes;
+    static int ExtraModule(std::uint8_t code) { return 0x100 + code; }
 
     // Observations.
     int selectedModule() const { return m_module; }

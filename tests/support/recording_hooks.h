@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <utility>
 #include <vector>
 
 // Fakes of the engine's optional hooks. Each records its calls as short texts in a
@@ -39,6 +40,9 @@ public:
         note(QStringLiteral("detect range %1..%2").arg(min).arg(max));
     }
     void setDetectPosition(int value) override { positions.push_back(value); }
+    void setDetectTimes(std::int64_t elapsedMs, std::int64_t leftMs) override {
+        times.push_back({elapsedMs, leftMs});
+    }
     void setModuleBoxVisible(int module, bool visible) override {
         boxVisible[module] = visible;
         note(QStringLiteral("box %1 %2").arg(module).arg(visible ? "shown" : "hidden"));
@@ -57,6 +61,7 @@ public:
     QString detectModule;
     int rangeMin = 0, rangeMax = 0;
     std::vector<int> positions;
+    std::vector<std::pair<std::int64_t, std::int64_t>> times; // elapsed, left
     std::map<int, bool> boxVisible;
     bool notActiveVisible = true;
     std::vector<int> bufferStatus;

@@ -57,6 +57,16 @@ TEST(Options, EachKeyReachesItsSetting) {
         {"weak-cylinder", "0", [](const SimConfig& c) { return c.weakCylinder == 0; }},
         {"ports-dir", "/tmp/p",
          [](const SimConfig& c) { return c.portsDir == QLatin1String("/tmp/p"); }},
+        {"extra-module", "0x01:C3 00",
+         [](const SimConfig& c) {
+             return c.extraModules.size() == 1 &&
+                    c.extraModules.at(0x01) == QByteArray("\xC3\0", 2);
+         }},
+        {"extra-registers", "01: 10, 20 -10 0x30",
+         [](const SimConfig& c) {
+             const std::bitset<256>& r = c.extraRegisters.at(0x01);
+             return r.count() == 2 && r.test(0x20) && r.test(0x30);
+         }},
     };
     for (const OptionCase& oc : cases) {
         SimConfig c = SimConfig::defaults();
@@ -87,6 +97,15 @@ TEST(Options, BadValuesAreRefusedWithTheKey) {
         {"seed", "x"},
         {"fast", "maybe"},
         {"weak-cylinder", "7"},
+        {"extra-module", "01"},
+        {"extra-module", "01:"},
+        {"extra-module", "01:C"},
+        {"extra-module", "EF:10"},
+        {"extra-module", "FF:10"},
+        {"extra-module", "100:10"},
+        {"extra-module", "01:000102030405060708090A0B0C0D0E0F10"},
+        {"extra-registers", "01"},
+        {"extra-registers", "01:1G"},
         {"no-such-option", "1"},
     };
     for (const auto& [key, value] : cases) {

@@ -85,6 +85,22 @@ const Script Scripts[] = {
      [](unitsim::SimConfig& c) { c.ecu.present = false; },
      {{"FFFFEF5AFFFFEA", "15"}}},
     {"AirconNeverAnswers", asIs, {{"FFFFDF5AD1FFFFEF", "10"}}},
+    {"ExtraModuleAnswersAfterAWakeUp",
+     [](unitsim::SimConfig& c) {
+         c.extraModules[0x01] = QByteArray("\xC3\x01", 2);
+         c.extraRegisters[0x01].set(0x10);
+     },
+     {{"FFFF01", "C301"},
+      {"5A", "A5"},
+      {"10", "10"},
+      {"5A", "A5"},
+      {"11", "FE"},
+      {"30", "CF"},
+      {"42", "FE"},
+      {"FFFF01", "C301"}}},
+    {"ExtraModuleOnlyAfterAWakeUp",
+     [](unitsim::SimConfig& c) { c.extraModules[0x30] = QByteArray("\x99"); },
+     {{"FFFFEF", "10"}, {"30", "CF"}, {"FFFF30", "99"}, {"5A", "A5"}, {"10", "FE"}}},
     {"SelectingAnotherUnitDeselects",
      [](unitsim::SimConfig& c) { c.at.present = false; },
      {{"FFFFEF", "10"}, {"EA5A30EF", "10"}}},

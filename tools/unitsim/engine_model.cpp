@@ -15,6 +15,8 @@ constexpr double Pi = 3.14159265358979323846;
 // shows.
 constexpr double CylinderDrops[6] = {118.0, 131.0, 109.0, 125.0, 114.0, 137.0};
 constexpr double WeakCylinderDrop = 28.0;
+// How long the engine runs on the fuel pressure left once the pump is off.
+constexpr double FuelPressureMs = 2000.0;
 
 std::uint8_t clampByte(double v) {
     return static_cast<std::uint8_t>(std::clamp(std::lround(v), 0L, 255L));
@@ -61,6 +63,8 @@ double EngineModel::targetRpm(double coolant) const {
         if (testActive(valve))
             rpm += testValue(valve) / 1.4 * 4.0;
     }
+    if (m_pumpOffMs > FuelPressureMs)
+        return 0.0;
     if (testActive(0x88)) {
         const std::uint8_t mask = testValue(0x88);
         if ((mask & 0x3F) == 0x3F)
@@ -81,6 +85,20 @@ void EngineModel::advance(double dtMs) {
     m_fuelTemp = approach(m_fuelTemp, 45.0, dtS, 600.0);
     m_egrTemp = approach(m_egrTemp, 80.0, dtS, 300.0);
     m_intakeTemp = approach(m_intakeTemp, 35.0, dtS, 400.0);
+
+    // While an active test runs the mechanic keeps off the pedal and leaves the A/C as it
+    // is, so the speed shows only what the test does.
+    const bool testing = std::any_of(m_tests.begin(), m_tests.end(), [](int v) { return v >= 0; });
+    if (testing) {
+        m_nextBlipMs = std::max(m_nextBlipMs, m_timeMs + 5000.0);
+        m_nextAcMs = std::max(m_nextAcMs, m_timeMs + 5000.0);
+    }
+    // With the fuel pump switched off the pressure falls and the engine dies within a
+    // couple of seconds.
+    if (testActive(0x89) && testValue(0x89) == 0)
+        m_pumpOffMs += dtMs;
+    else
+        m_pumpOffMs = 0.0;
 
     // A short blip of the throttle every 15 to 35 s.
     if (m_timeMs >= m_nextBlipMs) {

@@ -58,6 +58,7 @@ private:
     bool m_steeringOn = false;
     double m_nextSteeringMs = 9000.0;
     double m_o2Phase = 0.0;
+    double m_pumpOffMs = 0.0; // how long the fuel pump has been switched off
     double m_alphaLearnL = 104.0;
     double m_alphaLearnR = 97.0;
     double m_noise[4] = {}; // this step's noise draws

@@ -64,6 +64,8 @@ int main(int argc, char** argv) {
         units << QStringLiteral("ECU");
     if (config.at.present)
         units << QStringLiteral("AT");
+    for (const auto& entry : config.extraModules)
+        units << QString::number(entry.first, 16).toUpper().rightJustified(2, QLatin1Char('0'));
     say(stdout, QStringLiteral("device ") + sim.devicePath());
     if (config.com > 0) {
         say(stdout, QStringLiteral("port COM") + QString::number(config.com));

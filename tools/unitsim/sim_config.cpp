@@ -128,6 +128,61 @@ bool parseNumber(const QString& value, double lo, double hi, double* out) {
     return true;
 }
 
+// The codes that already mean something right after a wake-up.
+bool reservedCode(std::uint8_t code) {
+    return code == proto::Wake ||
+           code == static_cast<std::uint8_t>(Command(cmdEcuSelect).request.at(0)) ||
+           code == static_cast<std::uint8_t>(Command(cmdAtSelect).request.at(0)) ||
+           code == static_cast<std::uint8_t>(Command(cmdAirconSelect).request.at(0));
+}
+
+constexpr int MaxExtraReply = 16;
+
+// "CODE:REPLY": a selection code beyond the catalogue and its answer (hex bytes).
+bool parseExtraModule(const QString& value, std::map<std::uint8_t, QByteArray>* out, QString* error,
+                      const QString& what) {
+    if (value.compare(QLatin1String("none"), Qt::CaseInsensitive) == 0) {
+        out->clear();
+        return true;
+    }
+    const qsizetype colon = value.indexOf(QLatin1Char(':'));
+    std::uint8_t code = 0;
+    QString reply = colon < 0 ? QString() : value.mid(colon + 1);
+    reply.remove(QRegularExpression(QStringLiteral("[\\s,]")));
+    if (reply.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
+        reply = reply.mid(2);
+    const bool hexOnly =
+        QRegularExpression(QStringLiteral("^([0-9A-Fa-f]{2})+$")).match(reply).hasMatch();
+    if (colon < 0 || !parseHexByte(value.left(colon).trimmed(), &code) || !hexOnly ||
+        reply.size() > 2 * MaxExtraReply)
+        return fail(error, QStringLiteral("%1: '%2' is not CODE:REPLY (a hex code, then 1 to "
+                                          "%3 hex bytes), or none")
+                               .arg(what, value)
+                               .arg(MaxExtraReply));
+    if (reservedCode(code))
+        return fail(error, QStringLiteral("%1: code %2 is the wake-up or a catalogue unit's "
+                                          "selection")
+                               .arg(what, value.left(colon).trimmed()));
+    (*out)[code] = QByteArray::fromHex(reply.toLatin1());
+    return true;
+}
+
+// "CODE:LIST": the registers an extra module echoes, in the form of the register lists.
+bool parseExtraRegisters(const QString& value, std::map<std::uint8_t, std::bitset<256>>* out,
+                         QString* error, const QString& what) {
+    const qsizetype colon = value.indexOf(QLatin1Char(':'));
+    std::uint8_t code = 0;
+    if (colon < 0 || !parseHexByte(value.left(colon).trimmed(), &code))
+        return fail(error, QStringLiteral("%1: '%2' is not CODE:LIST (a hex code, then register "
+                                          "addresses)")
+                               .arg(what, value));
+    std::bitset<256> set;
+    if (!parseByteSet(value.mid(colon + 1), std::bitset<256>(), &set, error, what))
+        return false;
+    (*out)[code] = set;
+    return true;
+}
+
 std::bitset<256> allRegisters(int module) {
     std::bitset<256> set;
     for (std::uint8_t a : catalogueAddresses(module))
@@ -247,6 +302,10 @@ bool applyOption(SimConfig& c, const QString& rawKey, const QString& value, QStr
         if (!parseNumber(v, 0, 1000, &d) || d != std::floor(d))
             return bad(QStringLiteral("milliseconds from 0 to 1000"));
         c.replyDelayMs = static_cast<int>(d);
+    } else if (key == QLatin1String("extra-module")) {
+        return parseExtraModule(v, &c.extraModules, error, key);
+    } else if (key == QLatin1String("extra-registers")) {
+        return parseExtraRegisters(v, &c.extraRegisters, error, key);
     } else if (key == QLatin1String("weak-cylinder")) {
         if (!parseNumber(v, 0, 6, &d) || d != std::floor(d))
             return bad(QStringLiteral("a cylinder from 1 to 6, or 0"));
@@ -361,6 +420,11 @@ QString helpText() {
         "  --reply-delay MS       how long the unit takes to answer a byte (default 3)\n"
         "  --weak-cylinder N      cylinder 1-6 whose cut barely lowers the engine speed;\n"
         "                         0: all cylinders alike (default 3)\n"
+        "  --extra-module CODE:REPLY  a unit beyond the catalogue: after a wake-up it\n"
+        "                         answers the hex selection CODE with the hex bytes REPLY;\n"
+        "                         give it once per unit; none removes them all\n"
+        "  --extra-registers CODE:LIST  register addresses the unit at CODE echoes, in\n"
+        "                         the form of the register lists (they stream as 00)\n"
         "  --help                 this text\n");
 }
 

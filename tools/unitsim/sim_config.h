@@ -6,6 +6,7 @@
 
 #include <bitset>
 #include <cstdint>
+#include <map>
 #include <vector>
 
 namespace unitsim {
@@ -44,6 +45,11 @@ struct SimConfig {
     bool fast = false;  // no line pacing, no reply delay
     int replyDelayMs = 3;
     int weakCylinder = 3; // cylinder whose cut barely changes the speed; 0: none
+    // Units beyond the catalogue, for the register scan to find: the selection code
+    // (answered only right after a wake-up) and what it answers, and per code the
+    // register addresses it echoes (they stream as 0x00).
+    std::map<std::uint8_t, QByteArray> extraModules;
+    std::map<std::uint8_t, std::bitset<256>> extraRegisters;
 
     // Every catalogue register and every active test of the engine unit, no AT tests,
     // two stored engine faults and a sample identification block.

@@ -27,6 +27,24 @@ UnitLine::UnitLine(const SimConfig& config)
                 m_allOrder[m - ModuleEcu].push_back(a);
         }
     }
+    for (const auto& [code, reply] : m_config.extraModules) {
+        ModuleScenario extra;
+        const auto regs = m_config.extraRegisters.find(code);
+        if (regs != m_config.extraRegisters.end())
+            extra.registers = regs->second;
+        m_extra[ExtraBase + code] = extra;
+    }
+}
+
+bool UnitLine::selectExtra(std::uint8_t b, QByteArray* reply) {
+    const auto it = m_config.extraModules.find(b);
+    if (it == m_config.extraModules.end())
+        return false;
+    endSession();
+    m_module = ExtraBase + b;
+    m_phase = Phase::Command;
+    reply->append(it->second);
+    return true;
 }
 
 bool UnitLine::select(std::uint8_t b, QByteArray* reply) {
@@ -63,7 +81,9 @@ bool UnitLine::receive(std::uint8_t b, QByteArray* reply) {
     case Phase::Mute:
         return false;
     case Phase::Unselected:
-        select(b, reply);
+        // Only right after a wake-up does a unit beyond the catalogue listen.
+        if (!select(b, reply))
+            selectExtra(b, reply);
         return false;
     case Phase::Command:
         command(b, reply);
@@ -181,6 +201,8 @@ void UnitLine::command(std::uint8_t b, QByteArray* reply) {
 }
 
 std::uint8_t UnitLine::registerByte(std::uint8_t addr) const {
+    if (m_module >= ExtraBase)
+        return 0x00;
     return m_module == ModuleEcu ? m_engine.registerByte(addr) : m_transmission.registerByte(addr);
 }
 

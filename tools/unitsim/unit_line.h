@@ -7,6 +7,7 @@
 #include <QByteArray>
 
 #include <cstdint>
+#include <map>
 #include <vector>
 
 namespace unitsim {
@@ -56,10 +57,17 @@ public:
 private:
     enum class Report : std::uint8_t { None, Faults, Ident };
 
-    const ModuleScenario& scenario() const { return m_config.module(m_module); }
-    ModuleScenario& scenario() { return m_config.module(m_module); }
+    // Units beyond the catalogue are numbered ExtraBase + their selection code.
+    static constexpr int ExtraBase = 0x100;
+    const ModuleScenario& scenario() const {
+        return m_module >= ExtraBase ? m_extra.at(m_module) : m_config.module(m_module);
+    }
+    ModuleScenario& scenario() {
+        return m_module >= ExtraBase ? m_extra.at(m_module) : m_config.module(m_module);
+    }
     void command(std::uint8_t b, QByteArray* reply);
     bool select(std::uint8_t b, QByteArray* reply);
+    bool selectExtra(std::uint8_t b, QByteArray* reply);
     void endSession();
     std::uint8_t registerByte(std::uint8_t addr) const;
 
@@ -74,6 +82,7 @@ private:
     Report m_report = Report::None;
     std::uint8_t m_testCode = 0;
     std::vector<std::uint8_t> m_allOrder[2]; // supported catalogue addresses per unit
+    std::map<int, ModuleScenario> m_extra;   // the units beyond the catalogue
 };
 
 } // namespace unitsim

@@ -1,0 +1,434 @@
+#include "active/active_window.h"
+
+#include "active/active_requests.h"
+#include "protocol/active_tests.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShortcut>
+#include <QSpinBox>
+#include <QTime>
+
+using namespace active;
+
+namespace {
+
+const QColor Red(0xFF, 0x00, 0x00);
+const QColor Green(0x00, 0x80, 0x00);
+const QColor Navy(0x00, 0x00, 0x80);
+const QColor Maroon(0x80, 0x00, 0x00);
+const QColor Black(0x00, 0x00, 0x00);
+const QColor SkyBlue(0xA6, 0xCA, 0xF0);
+
+QFont formFont(bool bold = false) {
+    QFont f(QStringLiteral("MS Sans Serif"));
+    f.setPixelSize(11);
+    f.setBold(bold);
+    return f;
+}
+
+void setTextColour(QWidget* w, const QColor& c) {
+    QPalette p = w->palette();
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        p.setColor(role, c);
+    w->setPalette(p);
+    // A spin edit draws its text in its own line edit.
+    if (auto* spin = qobject_cast<QAbstractSpinBox*>(w))
+        if (auto* edit = spin->findChild<QLineEdit*>())
+            edit->setPalette(p);
+}
+
+QPushButton* button(const QString& name, const QString& caption, const QString& hint,
+                    const QColor& colour, QWidget* parent) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    b->setToolTip(hint);
+    b->setFont(formFont(true));
+    b->setFocusPolicy(Qt::TabFocus);
+    setTextColour(b, colour);
+    return b;
+}
+
+QGroupBox* group(const QString& name, const QString& title, QWidget* parent) {
+    auto* g = new QGroupBox(title, parent);
+    g->setObjectName(name);
+    g->setFont(formFont(true));
+    return g;
+}
+
+QLineEdit* timeDisplay(const QString& name, QWidget* parent) {
+    auto* e = new QLineEdit(QStringLiteral("00:00:00"), parent);
+    e->setObjectName(name);
+    e->setReadOnly(true);
+    e->setFocusPolicy(Qt::NoFocus);
+    e->setAlignment(Qt::AlignCenter);
+    e->setFont(formFont(true));
+    return e;
+}
+
+QString timeText(std::int64_t ms) {
+    const int seconds = int((std::max<std::int64_t>(0, ms) + 999) / 1000);
+    return QTime(0, 0).addSecs(seconds).toString(QStringLiteral("hh:mm:ss"));
+}
+
+void setCaption(QPushButton* b, const QString& caption, const QColor& colour) {
+    b->setText(caption);
+    setTextColour(b, colour);
+}
+
+} // namespace
+
+TActiveTest_ECU::TActiveTest_ECU(ActiveTestRunner& runner, QWidget* mainWindow)
+    : QWidget(mainWindow, Qt::Window), m_runner(runner), m_main(mainWindow) {
+    setObjectName(QStringLiteral("ActiveTest_ECU"));
+    setWindowTitle(QStringLiteral("Active tests: ECU"));
+    setFixedSize(ClientWidth, ClientHeight);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, SkyBlue);
+    setPalette(pal);
+    setAutoFillBackground(true);
+    setFont(formFont());
+    buildFixed();
+    // Escape closes the window whichever of its controls has the focus.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
+    if (m_main)
+        m_main->installEventFilter(this);
+    connect(&m_runner, &ActiveTestRunner::changed, this, [this] { refresh(); });
+    connect(&m_runner, &ActiveTestRunner::ticked, this, [this] { refreshTimes(); });
+    connect(&m_runner.manual(), &ManualSettings::rowChanged, this,
+            [this](int row) { refreshRow(row); });
+    refresh();
+}
+
+TActiveTest_ECU::~TActiveTest_ECU() {
+    // The table's run-time fields point at this window's controls: not beyond it.
+    for (TMopaActive& row : ActiveTable) {
+        for (QObject* c : m_spins)
+            if (c && row.Edit == c)
+                row.Edit = nullptr;
+        for (QObject* c : m_checks)
+            if (c && row.Check == c)
+                row.Check = nullptr;
+    }
+}
+
+void TActiveTest_ECU::buildFixed() {
+    cxGroupBox_Active = new QGroupBox(QStringLiteral(" Active tests :  ECU "), this);
+    cxGroupBox_Active->setObjectName(QStringLiteral("cxGroupBox_Active"));
+    cxGroupBox_Active->setGeometry(0, 0, ClientWidth, ClientHeight);
+    cxGroupBox_Active->setFont(formFont(true));
+    cxGroupBox_Active->setStyleSheet(
+        QStringLiteral("QGroupBox#cxGroupBox_Active { border: 1px solid #800000; margin-top: 7px; }"
+                       "QGroupBox#cxGroupBox_Active::title { subcontrol-origin: margin; left: 8px; "
+                       "color: #FF0000; }"));
+
+    QWidget* area = cxGroupBox_Active;
+    cxGroupBox_Spin =
+        group(QStringLiteral("cxGroupBox_Spin"), QStringLiteral(" Manual Tests "), area);
+    cxGroupBox_Spin->setGeometry(4, 16, 257, 234);
+    cxGroupBox_Reg =
+        group(QStringLiteral("cxGroupBox_Reg"), QStringLiteral(" Registers "), cxGroupBox_Spin);
+    cxGroupBox_Reg->setGeometry(2, 130, 253, 78);
+
+    BTN_Manual_Reg = button(QStringLiteral("BTN_Manual_Reg"), QStringLiteral("&Start"),
+                            QStringLiteral("Выполнить"), Red, cxGroupBox_Spin);
+    BTN_Manual_Reg->setGeometry(6, 210, 110, 21);
+    connect(BTN_Manual_Reg, &QPushButton::clicked, this, [this] { m_runner.SButton_Manual(); });
+    SpeedButton1 = button(QStringLiteral("SpeedButton1"), QStringLiteral("&Reset"),
+                          QStringLiteral("Вернуть значения по умолчанию"), Navy, cxGroupBox_Spin);
+    SpeedButton1->setGeometry(140, 210, 110, 21);
+    connect(SpeedButton1, &QPushButton::clicked, this, [this] { m_runner.SpeedButton1Click(); });
+
+    cxGroupBox_Balance =
+        group(QStringLiteral("cxGroupBox_Balance"), QStringLiteral(" Power balance "), area);
+    cxGroupBox_Balance->setGeometry(4, 252, 257, 116);
+    cxGroupBox1 =
+        group(QStringLiteral("cxGroupBox1"), QStringLiteral(" Engine Type "), cxGroupBox_Balance);
+    cxGroupBox1->setGeometry(100, 10, 152, 48);
+    Cyl_4 = new QRadioButton(QStringLiteral("4-cylinders"), cxGroupBox1);
+    Cyl_4->setObjectName(QStringLiteral("Cyl_4"));
+    Cyl_4->setGeometry(8, 14, 136, 16);
+    Cyl_6 = new QRadioButton(QStringLiteral("6-cylinders"), cxGroupBox1);
+    Cyl_6->setObjectName(QStringLiteral("Cyl_6"));
+    Cyl_6->setGeometry(8, 30, 136, 16);
+    Cyl_6->setChecked(true);
+    for (QRadioButton* r : {Cyl_4, Cyl_6}) {
+        r->setFont(formFont());
+        setTextColour(r, Navy);
+        connect(r, &QRadioButton::clicked, this,
+                [this] { m_runner.Change_CylNum(Cyl_6->isChecked() ? 6 : 4); });
+    }
+    cxTimeEdit2 = timeDisplay(QStringLiteral("cxTimeEdit2"), cxGroupBox_Balance);
+    cxTimeEdit2->setGeometry(100, 62, 80, 21);
+    All_OFFchk = new QCheckBox(cxGroupBox_Balance);
+    All_OFFchk->setObjectName(QStringLiteral("All_OFFchk"));
+    All_OFFchk->setToolTip(QStringLiteral("Отключить все цилиндры"));
+    All_OFFchk->setGeometry(190, 64, 20, 17);
+    connect(All_OFFchk, &QCheckBox::clicked, this,
+            [this](bool on) { m_runner.All_OFFchkClick(on); });
+    BTN_Auto_BL =
+        button(QStringLiteral("BTN_Auto_BL"), QStringLiteral("Start &Automatic"),
+               QStringLiteral("Запустить тест в автоматическом режиме"), Red, cxGroupBox_Balance);
+    BTN_Auto_BL->setGeometry(100, 88, 152, 24);
+    connect(BTN_Auto_BL, &QPushButton::clicked, this, [this] { m_runner.BTN_Auto_BLClick(); });
+
+    cxGroupBox_SL = group(QStringLiteral("cxGroupBox_SL"), QStringLiteral("Self Learning"), area);
+    cxGroupBox_SL->setGeometry(4, 370, 257, 42);
+    setTextColour(cxGroupBox_SL, Red);
+    BTN_Self_Learning =
+        button(QStringLiteral("BTN_Self_Learning"), QStringLiteral("Start Self &Learning"),
+               QStringLiteral("Выполнить цикл самообучения ECU"), Red, cxGroupBox_SL);
+    BTN_Self_Learning->setGeometry(6, 16, 120, 21);
+    connect(BTN_Self_Learning, &QPushButton::clicked, this,
+            [this] { m_runner.SButton_SelfLearnig(); });
+    Label1 = new QLabel(QStringLiteral("Time left"), cxGroupBox_SL);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setFont(formFont(true));
+    setTextColour(Label1, Navy);
+    Label1->setGeometry(130, 19, 58, 15);
+    cxTimeEdit1 = timeDisplay(QStringLiteral("cxTimeEdit1"), cxGroupBox_SL);
+    cxTimeEdit1->setGeometry(190, 16, 62, 21);
+    // The group titles are bold; what they hold keeps the window's font.
+    for (QWidget* w : {static_cast<QWidget*>(cxGroupBox1), static_cast<QWidget*>(cxGroupBox_Reg)})
+        w->setFont(formFont(true));
+}
+
+void TActiveTest_ECU::buildCylinderBoxes() {
+    if (CylinderBox[1])
+        return;
+    for (int c = 1; c <= 6; ++c) {
+        auto* box =
+            new QCheckBox(QStringLiteral("Cylinder-") + QString::number(c), cxGroupBox_Balance);
+        box->setObjectName(QStringLiteral("CylinderBox%1").arg(c));
+        box->setGeometry(6, 17 + 16 * (c - 1), 90, 16);
+        box->setFont(formFont());
+        setTextColour(box, Navy);
+        box->show();
+        connect(box, &QCheckBox::clicked, this, [this, c] { m_runner.cxRButton_MBL(c); });
+        CylinderBox[std::size_t(c)] = box;
+    }
+}
+
+QSpinBox* TActiveTest_ECU::spinEdit(int row) const {
+    return row >= FirstSpinRow && row <= LastSpinRow ? m_spins[std::size_t(row)] : nullptr;
+}
+
+QLabel* TActiveTest_ECU::spinLabel(int row) const {
+    return row >= FirstSpinRow && row <= LastSpinRow ? m_spinLabels[std::size_t(row)] : nullptr;
+}
+
+QCheckBox* TActiveTest_ECU::checkBox(int row) const {
+    return row >= FirstSwitchRow && row <= LastSwitchRow ? m_checks[std::size_t(row)] : nullptr;
+}
+
+void TActiveTest_ECU::dock() {
+    if (!m_main)
+        return;
+    const QRect main = m_main->frameGeometry();
+    move(main.left() + main.width(), main.top());
+}
+
+void TActiveTest_ECU::FormShow() {
+    dock();
+    ManualSettings& manual = m_runner.manual();
+
+    // Spin rows: one line of 24 pixels per offered row.
+    int top = 12;
+    for (int r = FirstSpinRow; r <= LastSpinRow; ++r) {
+        TMopaActive& row = ActiveTable[std::size_t(r)];
+        if (!row.Available)
+            continue;
+        if (!m_spins[std::size_t(r)]) {
+            auto* spin = new QSpinBox(cxGroupBox_Spin);
+            spin->setObjectName(QStringLiteral("SpinEdit%1").arg(r));
+            spin->setGeometry(6, top, 80, 21);
+            spin->setToolTip(row.Hint);
+            spin->setFont(formFont());
+            spin->setRange(row.Min, row.Max);
+            spin->setSingleStep(1);
+            spin->setValue(manual.value(r));
+            spin->setAccelerated(true);
+            setTextColour(spin, Black);
+            auto* label = new QLabel(row.Name, cxGroupBox_Spin);
+            label->setObjectName(QStringLiteral("SpinLabel%1").arg(r));
+            label->setGeometry(94, top + 3, 160, 15);
+            label->setFont(formFont(true));
+            setTextColour(label, Navy);
+            connect(spin, &QSpinBox::valueChanged, this,
+                    [this, r](int v) { m_runner.manual().setValue(r, v); });
+            spin->show();
+            label->show();
+            m_spins[std::size_t(r)] = spin;
+            m_spinLabels[std::size_t(r)] = label;
+            row.Edit = spin;
+        }
+        top += 24;
+    }
+
+    // On/off rows: two columns of four.
+    int left = 0;
+    top = 12;
+    int count = 0;
+    for (int r = FirstSwitchRow; r <= LastSwitchRow; ++r) {
+        TMopaActive& row = ActiveTable[std::size_t(r)];
+        if (!row.Available)
+            continue;
+        if (++count == 5) {
+            left = 126;
+            top = 12;
+        }
+        if (!m_checks[std::size_t(r)]) {
+            auto* box = new QCheckBox(row.Name, cxGroupBox_Reg);
+            box->setObjectName(QStringLiteral("CheckBox%1").arg(r));
+            box->setGeometry(left + 2, top, 124, 16);
+            box->setToolTip(row.Hint);
+            box->setFont(formFont());
+            box->setChecked(manual.checked(r));
+            setTextColour(box, Navy);
+            connect(box, &QCheckBox::clicked, this,
+                    [this, r](bool on) { m_runner.manual().setChecked(r, on); });
+            box->show();
+            m_checks[std::size_t(r)] = box;
+            row.Check = box;
+        }
+        top += 16;
+    }
+
+    if (ActiveTable[RowPowerBalance].Available)
+        buildCylinderBoxes();
+    refresh();
+}
+
+void TActiveTest_ECU::refreshRow(int row) {
+    const ManualSettings& manual = m_runner.manual();
+    const QColor colour = manual.changed(row) ? Red : Navy;
+    if (QSpinBox* spin = spinEdit(row)) {
+        const QSignalBlocker block(spin);
+        spin->setValue(manual.value(row));
+        setTextColour(spin, colour);
+    }
+    if (QCheckBox* box = checkBox(row)) {
+        box->setChecked(manual.checked(row));
+        setTextColour(box, colour);
+    }
+}
+
+void TActiveTest_ECU::refresh() {
+    const RunKind kind = m_runner.running();
+    const bool idle = kind == RunKind::None;
+    const bool balance = ActiveTable[RowPowerBalance].Available != 0;
+    const bool selfLearning = ActiveTable[RowSelfLearning].Available != 0;
+
+    const bool manual = kind == RunKind::Manual;
+    setCaption(BTN_Manual_Reg, manual ? QStringLiteral("&Stop") : QStringLiteral("&Start"),
+               manual ? Green : Red);
+    // Another kind of test cannot start while one runs.
+    BTN_Manual_Reg->setEnabled(idle || manual);
+
+    switch (m_runner.autoButtonRole()) {
+    case AutoButtonRole::StartAutomatic:
+        setCaption(BTN_Auto_BL, QStringLiteral("Start &Automatic"), Red);
+        BTN_Auto_BL->setToolTip(QStringLiteral("Запустить тест в автоматическом режиме"));
+        break;
+    case AutoButtonRole::StopAutomatic:
+        setCaption(BTN_Auto_BL, QStringLiteral("&Stop Automatic"), Green);
+        break;
+    case AutoButtonRole::StopManual:
+        setCaption(BTN_Auto_BL, QStringLiteral("&Stop Manual"), Green);
+        break;
+    case AutoButtonRole::AllCylindersOff:
+        setCaption(BTN_Auto_BL, QStringLiteral("&All cylinders OFF"), Red);
+        BTN_Auto_BL->setToolTip(QStringLiteral("Отключить все цилиндры"));
+        break;
+    case AutoButtonRole::StopAllCylindersOff:
+        setCaption(BTN_Auto_BL, QStringLiteral("&Stop cylinders OFF"), Green);
+        break;
+    }
+    const bool balanceRun = kind == RunKind::AutoBalance || kind == RunKind::ManualBalance ||
+                            kind == RunKind::AllCylindersOff;
+    BTN_Auto_BL->setEnabled(balance && (idle || balanceRun));
+    Cyl_4->setEnabled(balance && idle);
+    Cyl_6->setEnabled(balance && idle);
+    All_OFFchk->setChecked(m_runner.allOffArmed());
+    All_OFFchk->setEnabled(balance && idle);
+    const bool six = m_runner.CylinderCount() == 6;
+    {
+        const QSignalBlocker b4(Cyl_4);
+        const QSignalBlocker b6(Cyl_6);
+        Cyl_6->setChecked(six);
+        Cyl_4->setChecked(!six);
+    }
+    for (int c = 1; c <= 6; ++c) {
+        QCheckBox* box = CylinderBox[std::size_t(c)];
+        if (!box)
+            continue;
+        box->setChecked(m_runner.boxChecked(c));
+        box->setVisible(c <= 4 || six);
+    }
+    switch (m_runner.shownPhase()) {
+    case BalancePhase::ValveOpen:
+        setTextColour(cxTimeEdit2, Maroon);
+        break;
+    case BalancePhase::Cut:
+    case BalancePhase::None:
+        setTextColour(cxTimeEdit2, Red);
+        break;
+    case BalancePhase::Recovery:
+        setTextColour(cxTimeEdit2, Green);
+        break;
+    }
+
+    const bool learning = kind == RunKind::SelfLearning;
+    m_selfLearningRan = m_selfLearningRan || learning;
+    setCaption(BTN_Self_Learning,
+               learning ? QStringLiteral("Stop Self &Learning")
+                        : QStringLiteral("Start Self &Learning"),
+               learning ? Green : Red);
+    BTN_Self_Learning->setEnabled(selfLearning && (idle || learning));
+    setTextColour(cxTimeEdit1, learning ? Red : m_selfLearningRan ? Green : Black);
+    refreshTimes();
+}
+
+void TActiveTest_ECU::refreshTimes() {
+    cxTimeEdit1->setText(timeText(m_runner.timeLeftMs(RunKind::SelfLearning)));
+    const RunKind kind = m_runner.running();
+    const RunKind balanceKind =
+        kind == RunKind::ManualBalance ? RunKind::ManualBalance : RunKind::AutoBalance;
+    cxTimeEdit2->setText(timeText(m_runner.timeLeftMs(balanceKind)));
+}
+
+void TActiveTest_ECU::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TActiveTest_ECU::closeEvent(QCloseEvent* event) {
+    m_runner.FormClose();
+    event->accept(); // hidden, never destroyed
+}
+
+void TActiveTest_ECU::keyPressEvent(QKeyEvent* event) {
+    // Reached when the window itself has the focus (the shortcut covers its controls).
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+bool TActiveTest_ECU::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_main && isVisible() &&
+        (event->type() == QEvent::Move || event->type() == QEvent::Resize))
+        dock();
+    return QWidget::eventFilter(watched, event);
+}
