@@ -1,7 +1,8 @@
 // Renders an engine unit's oscillogram window after a minute of a simulated stream:
-//   oscillo_shot OUT.png [width height] [--measure]
-// With --measure the picture shows a measurement made as a user makes it: a double click
-// on the chart, then the line's end dragged to a later moment.
+//   oscillo_shot [--dark] OUT.png [width height] [--measure]
+// --dark draws it in the program's dark look. With --measure the picture shows a
+// measurement made as a user makes it: a double click on the chart, then the line's
+// end dragged to a later moment.
 // Every register of the engine unit is selected; values and lamps come as the converters
 // record them (a lamp adds its two points only when it changes).
 
@@ -10,7 +11,9 @@
 #include "oscillo/osc_chart.h"
 #include "oscillo/oscillogram_window.h"
 #include "protocol/commands.h"
+#include "protocol/look_colours.h"
 #include "protocol/registers.h"
+#include "shell/theme.h"
 
 #include <QApplication>
 #include <QImage>
@@ -24,10 +27,16 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    const bool dark = argc > 1 && QLatin1String(argv[1]) == QLatin1String("--dark");
+    if (dark) {
+        --argc;
+        ++argv;
+    }
     if (argc < 2) {
-        std::fprintf(stderr, "usage: oscillo_shot OUT.png [width height]\n");
+        std::fprintf(stderr, "usage: oscillo_shot [--dark] OUT.png [width height] [--measure]\n");
         return 2;
     }
+    ApplyLook(dark ? Look::Dark : Look::Classic);
     QStringList args;
     for (int i = 2; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
@@ -36,6 +45,7 @@ int main(int argc, char** argv) {
     const int height = args.size() >= 2 ? args[1].toInt() : 900;
 
     TFormOscillo window(nullptr);
+    KeepDesigned(window.OsciTools_Panel, QPalette::Window, look::SkyBlue, Designed::Surface);
     window.setWindowTitle(QStringLiteral("Oscillogramm - ") + Module(ModuleEcu).ShortName);
     const std::vector<int> rows = SelectEveryEcuSeries(window.recording());
     const auto range = RegisterRange(ModuleEcu);

@@ -20,18 +20,15 @@ QString codeText(std::uint8_t code) {
 } // namespace
 
 QString identificationText(const ByteString& block) {
-    // Padding at the end (blanks, zeros, erased 0xFF) is not part of the text.
-    qsizetype n = block.size();
-    while (n > 0 && (block[n - 1] == ' ' || block[n - 1] == '\0' || block[n - 1] == '\xFF'))
+    // Units put their part number as text at the start, often followed by binary
+    // data or padding: the printable run from the start, without trailing blanks.
+    constexpr qsizetype ShortestText = 4;
+    qsizetype n = 0;
+    while (n < block.size() && block[n] >= 0x20 && block[n] <= 0x7E)
+        ++n;
+    while (n > 0 && block[n - 1] == ' ')
         --n;
-    if (n == 0)
-        return {};
-    for (qsizetype i = 0; i < n; ++i) {
-        const auto c = static_cast<unsigned char>(block[i]);
-        if (c < 0x20 || c > 0x7E)
-            return {};
-    }
-    return QString::fromLatin1(block.constData(), n);
+    return n >= ShortestText ? QString::fromLatin1(block.constData(), n) : QString();
 }
 
 QString faultLineText(std::uint8_t code, std::uint8_t starts, const QString& text) {

@@ -34,8 +34,9 @@ struct FaultFrame {
 // not fit into the frame any more, ends the decoding.
 FaultFrame decodeFaultReply(int unit, int mode, const ByteString& rx);
 
-// The identification block as text when its bytes are printable ASCII, padding
-// (blanks, zeros, 0xFF) at its end left off; empty otherwise.
+// The text at the start of an identification block: its printable ASCII bytes up
+// to the first other byte, trailing blanks left off; empty when that is shorter
+// than four characters.
 QString identificationText(const ByteString& block);
 
 // The report line of one fault pair of the engine unit.

@@ -63,6 +63,7 @@ void LinkEngine::DurIveRadaDataAvailable() {
         RxData.append(chunk);
         m_rxReceived += chunk.size();
         m_chunks.push_back({m_rxReceived, ms});
+        m_quality.bytesArrived(ms, chunk.size());
         // A unit that streams while no exchange consumes its bytes (a stop that was
         // not obeyed, line noise) must not fill the memory: keep the newest bytes.
         if (RxData.size() > RxLimit)
@@ -75,6 +76,7 @@ void LinkEngine::DurIveRadaLinkLost() {
     if (m_portLost)
         return;
     m_portLost = true;
+    view().linkLost();
     // The device is gone: close it so that the next start-up opens it afresh.
     try {
         port().setActive(false);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "link/link_quality.h"
 #include "link/menu_state.h"
 #include "link/seams.h"
 #include "protocol/bytes.h"
@@ -167,6 +168,11 @@ public:
     // active tests end their run on it.
     bool StreamFailed = false;
 
+    // The link's health while a unit streams (frames, bytes and rejections per second).
+    const LinkQuality& quality() const { return m_quality; }
+    // The running stream was started by "&Start" (a plain stream, not an active test).
+    bool plainStream() const { return m_plainStream; }
+
     // Seams, for the collaborators that share the engine's state.
     EventPump& pump() const { return *m_s.pump; }
     LinkPort& port() const { return *m_s.port; }
@@ -237,6 +243,8 @@ private:
     std::int64_t m_rxReceived = 0;
     std::deque<Chunk> m_chunks;
     bool m_portLost = false;
+    LinkQuality m_quality;
+    bool m_plainStream = false;
 
     int m_commandDepth = 0;
     std::deque<std::function<void()>> m_deferred;

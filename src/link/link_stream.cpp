@@ -60,7 +60,14 @@ void LinkEngine::StartClick() {
         StopDiag();
         return;
     }
-    StartDiag();
+    m_plainStream = true;
+    try {
+        StartDiag();
+    } catch (...) {
+        m_plainStream = false;
+        throw;
+    }
+    m_plainStream = false;
     const int m = CurrentModule;
     oscillo().setEndOsc(m, 0xFF0000, TimeOffset[m]);
     oscillo().autosave(m, QStringLiteral("Reading Sensors"));
@@ -86,8 +93,14 @@ void LinkEngine::StartDiag() {
         menu().setStartCaption(QStringLiteral("&Start"));
         throw;
     }
-    if (!ok)
-        prompts().warning(QStringLiteral("ECU closed communication unexpectedly."));
+    if (!ok) {
+        // A pulled cable is watched for while the message is up: it must not wait for OK.
+        const QString text = QStringLiteral("ECU closed communication unexpectedly.");
+        if (m_portLost)
+            prompts().notify(text);
+        else
+            prompts().warning(text);
+    }
     menu().setStartCaption(QStringLiteral("&Start"));
 }
 
@@ -144,6 +157,12 @@ bool LinkEngine::WaitForAnswerRespond() {
 
     StreamStart[m] = pump().nowMs();
     NextScrollMark = ScrollStep;
+    m_quality.streamStarted(StreamStart[m]);
+    // The echo of the request may still sit in front of the first frame: not line noise.
+    const ByteString echo = ActivePacket.Response + ModulePackets[m].Response;
+    bool firstFrame = true;
+    std::int64_t garbageCountedAt = -1;
+    bool afterReject = false;
     // OscTime is shared by both modules: only a time taken in this stream may
     // become this module's offset.
     bool timed = false;
@@ -183,6 +202,26 @@ bool LinkEngine::WaitForAnswerRespond() {
             log().add(QStringLiteral("Get Packet Length... -> ") + FormatCount(lengthByte));
             log().add(QStringLiteral("Buff: ") + BytesToHex(RxData));
         }
+        if (start > 0 && rxBase() + start != garbageCountedAt) {
+            // Bytes that belong to no frame: counted once; they go with the frame. The
+            // rest of a rejected frame and the request's echo are not counted again.
+            garbageCountedAt = rxBase() + start;
+            if (!afterReject && !(firstFrame && echo.endsWith(RxData.left(start))))
+                m_quality.frameRejected(rxArrivalMs(start), LinkQuality::Reject::GarbageBefore);
+        }
+        afterReject = false;
+        if (start + 1 < RxData.size() && byteAt(RxData, start + 1) != dataLength) {
+            // The length byte names another frame than the one asked for: a frame start
+            // found inside data (a lost byte moved the search there) or a damaged frame.
+            // Its bytes would land on the wrong registers; the search goes on after it.
+            m_quality.frameRejected(rxArrivalMs(start + 1), LinkQuality::Reject::BadLength);
+            if (collecting())
+                log().add(ColouredLines::Red, QStringLiteral("Frame length rejected: ") +
+                                                  BytesToHex(RxData.mid(start, 2)));
+            dropRxThrough(rxBase() + start + 1);
+            afterReject = true;
+            continue;
+        }
         if (RxData.size() < start + frameSize) {
             pump().processPending();
             look();
@@ -199,6 +238,7 @@ bool LinkEngine::WaitForAnswerRespond() {
         // A complete frame. Its bytes are copied out: the events handled between its
         // registers may run another exchange that empties RxData.
         lastProgress = pump().nowMs();
+        firstFrame = false;
         const std::int64_t frameEnd = rxBase() + start + frameSize;
         const std::int64_t arrived = rxArrivalMs(start + frameSize - 1);
         const ByteString frame = RxData.mid(start, frameSize);
@@ -211,6 +251,7 @@ bool LinkEngine::WaitForAnswerRespond() {
                 oscillo().scrollTime(m, ScrollStep);
             }
         }
+        m_quality.frameAccepted(arrived);
         int pos = int(start) + 1 + 2;
         PosR = pos;
         if (collecting())
@@ -230,6 +271,7 @@ bool LinkEngine::WaitForAnswerRespond() {
             log().add(QStringLiteral("Buff left: ") + FormatCount(double(RxData.size())));
     } while (LinkState == ssStreaming);
 
+    m_quality.streamEnded(pump().nowMs());
     const bool stopAnswered = CUStopRequest();
     StreamFailed = !result || !stopAnswered || m_portLost;
     if (menu().isOn(MenuState::Collect_oscillo)) {

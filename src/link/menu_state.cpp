@@ -9,6 +9,7 @@ MenuState::MenuState(QObject* parent) : QObject(parent) {
     m_on[ActiveTestsEnabled] = true;
     m_on[CommandsEnabled] = true;
     m_on[ViewEnabled] = true;
+    m_on[Auto_reconnect] = true;
 }
 
 void MenuState::set(Item item, bool on) {

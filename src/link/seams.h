@@ -53,6 +53,10 @@ public:
     virtual ~Prompts() = default;
     virtual void warning(const QString& text) = 0; // OK button
     virtual bool confirm(const QString& text) = 0; // Yes / No
+    // A warning that does not wait for the user (the program goes on watching, e.g. for
+    // a pulled cable to come back). The same text shown again while the first is still
+    // open is not shown twice. By default it is an ordinary warning.
+    virtual void notify(const QString& text) { warning(text); }
 };
 
 // The windows the engine drives: detection window, module boxes, the "not active"
@@ -79,6 +83,8 @@ public:
     virtual void setNotActiveVisible(bool /*visible*/) {}
     virtual void setMainWindowVisible(bool /*visible*/) {}
     virtual void closeActiveTests() {}
+    // The port's device went away (cable pulled, adapter reset); the port is closed.
+    virtual void linkLost() {}
     // Debug window's input-buffer gauge.
     virtual void setBufferStatus(int /*bytes*/) {}
 };

@@ -72,6 +72,9 @@ OscChart::OscChart(OscRecording& recording, QWidget* parent)
     connect(&m_recording, &OscRecording::seriesAdded, this, &OscChart::addPlottable);
     connect(&m_recording, &OscRecording::seriesChanged, this, &OscChart::updateSeries);
     connect(&m_recording, &OscRecording::endMarkAdded, this, &OscChart::addEndMarkLine);
+    for (const auto& m : m_recording.eventMarks())
+        addEventMarkLine(m);
+    connect(&m_recording, &OscRecording::eventMarkAdded, this, &OscChart::addEventMarkLine);
     connect(&m_recording, &OscRecording::timeRangeChanged, this, &OscChart::applyTimeRange);
     connect(&m_recording, &OscRecording::scalesChanged, this, &OscChart::applyScales);
     connect(&m_recording, &OscRecording::pointsCleared, this, &OscChart::requestReplot);
@@ -136,6 +139,40 @@ void OscChart::addEndMarkLine(const OscRecording::EndMark& mark) {
     line->point2->setCoords(static_cast<double>(mark.x), 1);
     m_endMarks.push_back(line);
     requestReplot();
+}
+
+void OscChart::addEventMarkLine(const OscRecording::EventMark& mark) {
+    const QColor colour = rgbColour(OscRecording::EventMarkRgb);
+    auto* line = new QCPItemStraightLine(this);
+    line->setLayer(QStringLiteral("marks"));
+    line->setPen(QPen(colour, 2, Qt::DashLine));
+    line->setSelectable(false);
+    for (QCPItemPosition* p : {line->point1, line->point2})
+        p->setAxes(m_rect->timeAxis(), m_rect->leftAxis());
+    line->point1->setCoords(static_cast<double>(mark.x), 0);
+    line->point2->setCoords(static_cast<double>(mark.x), 1);
+    // Its number at the top of the plot, just right of the line.
+    auto* label = new QCPItemText(this);
+    label->setLayer(QStringLiteral("marks"));
+    label->setSelectable(false);
+    label->setClipToAxisRect(true);
+    label->setClipAxisRect(m_rect);
+    label->position->setTypeX(QCPItemPosition::ptPlotCoords);
+    label->position->setTypeY(QCPItemPosition::ptAxisRectRatio);
+    label->position->setAxes(m_rect->timeAxis(), m_rect->leftAxis());
+    label->position->setAxisRect(m_rect);
+    label->position->setCoords(static_cast<double>(mark.x), 0.0);
+    label->setPositionAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setPadding(QMargins(3, 1, 3, 1));
+    label->setColor(Qt::white);
+    label->setBrush(QBrush(colour));
+    label->setText(QString::number(mark.number));
+    m_eventMarks.emplace_back(line, label);
+    requestReplot();
+}
+
+QString OscChart::eventMarkLabel(std::size_t i) const {
+    return i < m_eventMarks.size() ? m_eventMarks[i].second->text() : QString();
 }
 
 void OscChart::applyTimeRange(double min, double max) {

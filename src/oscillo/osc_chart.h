@@ -31,6 +31,9 @@ public:
     OscPlottable* plottableOf(const OscSeries* series) const;
     QCPItemStraightLine* endMarkLine(std::size_t i) const;
     std::size_t endMarkLineCount() const { return m_endMarks.size(); }
+    // The event marks as drawn: a line and its number at the top.
+    std::size_t eventMarkLineCount() const { return m_eventMarks.size(); }
+    QString eventMarkLabel(std::size_t i) const;
 
     // Asks for a redraw: it follows at the next pass of the event loop or, when one was
     // made very recently, once that pause is over. Nothing is drawn while hidden.
@@ -45,6 +48,7 @@ private:
     void addPlottable(OscSeries* series);
     void updateSeries(OscSeries* series);
     void addEndMarkLine(const OscRecording::EndMark& mark);
+    void addEventMarkLine(const OscRecording::EventMark& mark);
     void applyTimeRange(double min, double max);
     void applyScales();
 
@@ -54,6 +58,7 @@ private:
     QCPItemStraightLine* m_zeroLine = nullptr;
     std::map<const OscSeries*, OscPlottable*> m_plottables;
     std::vector<QCPItemStraightLine*> m_endMarks;
+    std::vector<std::pair<QCPItemStraightLine*, QCPItemText*>> m_eventMarks;
     QTimer m_pause;
     bool m_pending = false;
     double m_lastReplotMs = 0.0;

@@ -29,6 +29,18 @@ void OscRecording::addEndMark(std::uint32_t rgb, std::int64_t x) {
     emit endMarkAdded(m_endMarks.back());
 }
 
+int OscRecording::addEventMark(std::int64_t x) {
+    addEventMark(EventMark{m_lastMarkNumber + 1, x});
+    return m_lastMarkNumber;
+}
+
+void OscRecording::addEventMark(const EventMark& mark) {
+    m_eventMarks.push_back(mark);
+    if (mark.number > m_lastMarkNumber)
+        m_lastMarkNumber = mark.number;
+    emit eventMarkAdded(m_eventMarks.back());
+}
+
 void OscRecording::setTimeRange(double min, double max) {
     if (!(max > min))
         return; // an empty or reversed range cannot be shown

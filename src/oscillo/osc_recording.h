@@ -41,6 +41,20 @@ public:
     void addEndMark(std::uint32_t rgb, std::int64_t x);
     const std::vector<EndMark>& endMarks() const { return m_endMarks; }
 
+    // A moment the user marked during a stream ("Mark", Ctrl+M): a numbered vertical line.
+    struct EventMark {
+        int number = 0;
+        std::int64_t x = 0;
+        bool operator==(const EventMark&) const = default;
+    };
+    // Adds the next mark (numbered from 1, one more than the highest so far) at x and
+    // returns its number.
+    int addEventMark(std::int64_t x);
+    // Adds a mark as stored in a file, keeping its number.
+    void addEventMark(const EventMark& mark);
+    const std::vector<EventMark>& eventMarks() const { return m_eventMarks; }
+    static constexpr std::uint32_t EventMarkRgb = 0xFF8000; // orange
+
     double timeMin() const { return m_timeMin; }
     double timeMax() const { return m_timeMax; }
     void setTimeRange(double min, double max);
@@ -58,12 +72,15 @@ signals:
     void seriesChanged(OscSeries* series);
     void pointsCleared();
     void endMarkAdded(const OscRecording::EndMark& mark);
+    void eventMarkAdded(const OscRecording::EventMark& mark);
     void timeRangeChanged(double min, double max);
     void scalesChanged();
 
 private:
     std::vector<std::unique_ptr<OscSeries>> m_series;
     std::vector<EndMark> m_endMarks;
+    std::vector<EventMark> m_eventMarks;
+    int m_lastMarkNumber = 0;
     double m_timeMin = 0.0;
     double m_timeMax = static_cast<double>(TimeStep);
     int m_leftMax = LeftMaxStart;

@@ -17,6 +17,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QShowEvent>
 #include <QSpinBox>
@@ -43,6 +44,38 @@ int clampToInt(double v) {
                                        double(std::numeric_limits<int>::max())));
 }
 
+// Holds the tool strip: on a screen too narrow for it (a small screen, a large
+// scale factor) the strip scrolls sideways instead of widening the window past the
+// screen or being cut off.
+class StripScroller : public QScrollArea {
+public:
+    StripScroller(QWidget* strip, QWidget* parent) : QScrollArea(parent) {
+        setObjectName(QStringLiteral("OsciTools_Scroller"));
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(true);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        setWidget(strip);
+        fitHeight();
+    }
+
+    QSize sizeHint() const override { return widget()->sizeHint(); }
+    QSize minimumSizeHint() const override { return {0, height()}; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QScrollArea::resizeEvent(event);
+        fitHeight();
+    }
+
+private:
+    void fitHeight() {
+        const bool narrow = widget()->minimumSizeHint().width() > width();
+        const int bar = narrow ? horizontalScrollBar()->sizeHint().height() : 0;
+        setFixedHeight(widget()->height() + bar);
+    }
+};
+
 } // namespace
 
 TFormOscillo::TFormOscillo(MenuState* menu, QWidget* parent)
@@ -57,7 +90,7 @@ TFormOscillo::TFormOscillo(MenuState* menu, QWidget* parent)
     layout->setSpacing(0);
 
     buildToolStrip();
-    layout->addWidget(OsciTools_Panel);
+    layout->addWidget(new StripScroller(OsciTools_Panel, this));
 
     auto* middle = new QHBoxLayout;
     middle->setContentsMargins(0, 0, 0, 0);

@@ -4,10 +4,13 @@
 #include "shell/theme.h"
 
 #include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLinearGradient>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
@@ -149,7 +152,12 @@ TAboutForm::TAboutForm(QWidget* parent) : QWidget(parent, Qt::Window) {
                                   .arg(QUrl::fromLocalFile(userGuidePath()).toString()));
     cxHyperLinkEdit1->setTextFormat(Qt::RichText);
     cxHyperLinkEdit1->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
-    cxHyperLinkEdit1->setOpenExternalLinks(true);
+    cxHyperLinkEdit1->setOpenExternalLinks(false);
+    connect(cxHyperLinkEdit1, &QLabel::linkActivated, this, [this] { openUserGuide(); });
+    openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+    showNotice = [this](const QString& text) {
+        QMessageBox::information(this, QStringLiteral("User guide"), text);
+    };
     cxHyperLinkEdit1->setFont(PixelFont(QStringLiteral("MS Sans Serif"), 13, true));
     cxHyperLinkEdit1->setAlignment(Qt::AlignCenter);
     cxHyperLinkEdit1->setToolTip(userGuidePath());
@@ -187,11 +195,23 @@ TAboutForm::TAboutForm(QWidget* parent) : QWidget(parent, Qt::Window) {
 }
 
 QString TAboutForm::userGuidePath() {
-    const QString installed = QCoreApplication::applicationDirPath() +
-                              QStringLiteral("/../share/doc/zedovudera/user-guide.md");
-    if (QFileInfo::exists(installed))
-        return QFileInfo(installed).canonicalFilePath();
+    const QString installed =
+        QCoreApplication::applicationDirPath() + QStringLiteral("/../share/doc/zedovudera/");
+    for (const QString& path :
+         {installed + QStringLiteral("user-guide.html"), QStringLiteral(ZV_GUIDE_HTML),
+          installed + QStringLiteral("user-guide.md")})
+        if (QFileInfo::exists(path))
+            return QFileInfo(path).canonicalFilePath();
     return QStringLiteral(ZV_SOURCE_DIR "/docs/user-guide.md");
+}
+
+void TAboutForm::openUserGuide() {
+    const QString path = userGuidePath();
+    if (QFileInfo::exists(path) && openUrl && openUrl(QUrl::fromLocalFile(path)))
+        return;
+    if (showNotice)
+        showNotice(QStringLiteral("No program could open the user guide. It is here:\n") +
+                   QDir::toNativeSeparators(path));
 }
 
 void TAboutForm::keyPressEvent(QKeyEvent* event) {

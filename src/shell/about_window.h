@@ -2,7 +2,10 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class QLabel;
+class QUrl;
 class QTextEdit;
 
 // "About ZedoVudera": the program's picture, name, a link to the user guide and
@@ -17,9 +20,16 @@ public:
     QLabel* cxHyperLinkEdit1 = nullptr;
     QTextEdit* cxMemo1 = nullptr;
 
-    // Where the link leads: the installed user guide, else the one beside the
-    // sources.
+    // Where the link leads: the installed user guide as HTML, else the one the
+    // build made, else the Markdown beside the sources.
     static QString userGuidePath();
+
+    // The link's click: the guide in the desktop's browser, or, when nothing can
+    // open it, a note saying where the file is.
+    void openUserGuide();
+    // The desktop's URL handler and the note; tests replace them.
+    std::function<bool(const QUrl&)> openUrl;
+    std::function<void(const QString&)> showNotice;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

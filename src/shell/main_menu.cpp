@@ -232,6 +232,11 @@ MainMenu BuildMainMenu(QMenuBar* bar) {
             QStringLiteral("Показать индикаторы"), Check | Checked);
     b.entry(view, QStringLiteral("Show_oscillogram"), QStringLiteral("&Display oscillogram"),
             QStringLiteral("Показать осциллограмму"), Check, QStyle::SP_ComputerIcon);
+    b.entry(view, QStringLiteral("Record_link_quality"), QStringLiteral("Record &link quality"),
+            QStringLiteral("Записывать качество связи в осциллограмму"), Check);
+    QAction* mark = b.entry(view, QStringLiteral("Mark"), QStringLiteral("&Mark"),
+                            QStringLiteral("Отметить момент на осциллограмме"), Disabled);
+    mark->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
     b.separator(view, QStringLiteral("N1"));
     b.entry(view, QStringLiteral("ClearAlloscillogram"), QStringLiteral("Clear &oscillogram data"),
             QStringLiteral("Стереть все данные из осциллограммы"));
@@ -244,6 +249,8 @@ MainMenu BuildMainMenu(QMenuBar* bar) {
             QStringLiteral("Выбор сом-порта"), None, QStyle::SP_DriveNetIcon);
     b.entry(settings, QStringLiteral("Reconnect1"), QStringLiteral("&Reconnect"),
             QStringLiteral("Выполнить повторное подключение к ECU и инициализацию"));
+    b.entry(settings, QStringLiteral("Auto_reconnect"), QStringLiteral("Reconnect &automatically"),
+            QStringLiteral("Автоматически переподключаться после обрыва связи"), Check | Checked);
     b.entry(settings, QStringLiteral("Osc_saveandclear"),
             QStringLiteral("&Oscillogram autosave and clear"),
             QStringLiteral("Автоматическое сохранение сохранение и очистка осциллогаммы"), Check);

@@ -4,9 +4,13 @@
 #include "diagnosis/report_file.h"
 #include "diagnosis/report_window.h"
 #include "link/qt_event_pump.h"
+#include "oscillo/link_quality_series.h"
 #include "oscillo/oscillo_controller.h"
 #include "oscillo/oscillogram_window.h"
+#include "protocol/registers.h"
 #include "serial/port_dialog.h"
+#include "serial/port_names.h"
+#include "serial/port_watch.h"
 #include "shell/about_window.h"
 #include "shell/debug_menu.h"
 #include "shell/debug_window.h"
@@ -15,8 +19,10 @@
 #include "shell/main_port.h"
 #include "shell/qt_prompts.h"
 #include "shell/raised_label.h"
+#include "shell/screen_fit.h"
 #include "shell/serial_main_port.h"
 #include "shell/settings_store.h"
+#include "shell/status_line.h"
 #include "shell/theme.h"
 #include "values/engine_converters.h"
 #include "values/engine_panel_link.h"
@@ -26,6 +32,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileInfo>
+#include <QGraphicsOpacityEffect>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -33,12 +41,19 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QShortcut>
+#include <QStatusBar>
 #include <QTimer>
+
+#include <cstdlib>
 
 namespace {
 
 constexpr int NotActiveHeight = 30; // the client area with the label alone
+constexpr int PanelWidth = 415;     // the registers box's right edge
 
 // What to do about a closed port, after "Port not open.".
 const QString PortAdvice = QStringLiteral("Choose Settings \u2192 Set com-port, then Reconnect.");
@@ -76,6 +91,30 @@ private:
     MainPort*& m_port;
 };
 
+// The engine's dialogs. While the program reconnects by itself nobody may be there to
+// press OK, so its warnings then only show, without waiting.
+class ReconnectPrompts : public Prompts {
+public:
+    explicit ReconnectPrompts(Prompts*& target) : m_target(target) {}
+    bool quiet = false;
+
+    void warning(const QString& text) override {
+        if (quiet)
+            m_target->notify(text);
+        else
+            m_target->warning(text);
+    }
+    bool confirm(const QString& text) override { return m_target->confirm(text); }
+    void notify(const QString& text) override { m_target->notify(text); }
+
+private:
+    Prompts*& m_target;
+};
+
+const QString ClosedUnexpectedly = QStringLiteral("ECU closed communication unexpectedly.");
+constexpr int RetryMs = 1000; // the device is there, but not usable yet
+constexpr int MaxRetries = 10;
+
 // The client area: keeps the "not active" label over all of it.
 class ClientArea : public QWidget {
 public:
@@ -88,6 +127,15 @@ protected:
         if (fill)
             fill->setGeometry(rect());
     }
+};
+
+// Holds the client area; asks for no room of its own, so that the window keeps the
+// heights start-up gives it (30 pixels for the label alone).
+class ClientScroller : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+    QSize minimumSizeHint() const override { return {0, 0}; }
+    QSize sizeHint() const override { return widget() ? widget()->sizeHint() : QSize(); }
 };
 
 } // namespace
@@ -120,10 +168,18 @@ TForm1::TForm1(Services services, QWidget* parent)
         m_prompts = m_ownPrompts.get();
     }
 
-    auto* client = new ClientArea(this);
+    // The client area scrolls only when the screen is too small for the panel.
+    auto* scroller = new ClientScroller(this);
+    scroller->setObjectName(QStringLiteral("ClientScroller"));
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setWidgetResizable(true);
+    scroller->setAutoFillBackground(false);
+    scroller->viewport()->setAutoFillBackground(false);
+    auto* client = new ClientArea(scroller);
     client->setObjectName(QStringLiteral("ClientArea"));
     m_client = client;
-    setCentralWidget(m_client);
+    scroller->setWidget(m_client);
+    setCentralWidget(scroller);
 
     cxLabel_NotActiveMod =
         new RaisedLabel(QStringLiteral("This module is not active. Check connection."), m_client);
@@ -149,7 +205,8 @@ TForm1::TForm1(Services services, QWidget* parent)
     seams.pump = m_pump;
     m_enginePort = std::make_unique<OpenErrorKeeper>(m_port);
     seams.port = m_enginePort.get();
-    seams.prompts = m_prompts;
+    m_enginePrompts = std::make_unique<ReconnectPrompts>(m_prompts);
+    seams.prompts = m_enginePrompts.get();
     seams.log = &m_log;
     seams.menu = &m_menuState;
     seams.view = this;
@@ -190,9 +247,41 @@ TForm1::TForm1(Services services, QWidget* parent)
     bindMenu();
 
     m_about = new TAboutForm(this);
+    KeepOnScreen(m_about);
     m_about->hide();
 
-    resize(MaxWidth, menuBar()->sizeHint().height() + NotActiveHeight);
+    auto* bar = new QStatusBar(this);
+    bar->setObjectName(QStringLiteral("StatusBar"));
+    bar->setSizeGripEnabled(false);
+    bar->setContentsMargins(0, 0, 0, 0);
+    m_statusLine = new StatusLine(bar);
+    bar->addWidget(m_statusLine, 1);
+    bar->setFixedHeight(m_statusLine->height());
+    setStatusBar(bar);
+    m_statusTimer = new QTimer(this);
+    m_statusTimer->setInterval(250);
+    connect(m_statusTimer, &QTimer::timeout, this, [this] { refreshStatus(); });
+    m_statusTimer->start();
+    connect(&m_menuState, &MenuState::startCaptionChanged, this, [this] { refreshStatus(); });
+
+    m_watch = new PortWatch(this);
+    connect(m_watch, &PortWatch::deviceAppeared, this, [this] { reconnectSoon(); });
+    m_retryTimer = new QTimer(this);
+    m_retryTimer->setSingleShot(true);
+    m_retryTimer->setInterval(RetryMs);
+    connect(m_retryTimer, &QTimer::timeout, this, [this] { reconnectSoon(); });
+    connect(&m_menuState, &MenuState::changed, this, [this](MenuState::Item item, bool on) {
+        if (item != MenuState::Auto_reconnect)
+            return;
+        if (on && m_engine->portLost())
+            watchForDevice();
+        else if (!on)
+            m_watch->stop();
+        refreshStatus();
+    });
+
+    resize(MaxWidth, menuBar()->sizeHint().height() + NotActiveHeight + statusHeight());
+    KeepOnScreen(this);
     centre();
     if (QCoreApplication::instance())
         QCoreApplication::instance()->installEventFilter(this);
@@ -221,7 +310,8 @@ void TForm1::fitToModule() {
     } else if (isVisible()) {
         return;
     }
-    resize(width(), menuBar()->sizeHint().height() + qMax(NotActiveHeight, height));
+    resize(width(),
+           menuBar()->sizeHint().height() + qMax(NotActiveHeight, height) + statusHeight());
     centre();
 }
 
@@ -306,6 +396,8 @@ void TForm1::bindMenu() {
     bindCheck(QStringLiteral("Collect_debug"), MenuState::Collect_debug);
     bindCheck(QStringLiteral("Osc_saveandclear"), MenuState::Osc_saveandclear);
     bindCheck(QStringLiteral("Show_debug"), MenuState::Show_debug);
+    bindCheck(QStringLiteral("Record_link_quality"), MenuState::Record_link_quality);
+    bindCheck(QStringLiteral("Auto_reconnect"), MenuState::Auto_reconnect);
     bindCheck(QStringLiteral("ECU1"), MenuState::ECU1);
     bindCheck(QStringLiteral("AT1"), MenuState::AT1);
     // While a scan runs, nothing else may talk to the unit.
@@ -341,6 +433,7 @@ void TForm1::bindMenu() {
     onTriggered(QStringLiteral("Collect_oscillo"), [this] { Collect_oscilloClick(); });
     onTriggered(QStringLiteral("ClearAlloscillogram"), [this] { ClearAlloscillogramClick(); });
     onTriggered(QStringLiteral("About"), [this] { AboutClick(); });
+    onTriggered(QStringLiteral("Mark"), [this] { MarkClick(); });
     onTriggered(QStringLiteral("ActiveTests1"), [this] { ActiveTests1Click(); });
     onTriggered(QStringLiteral("Scan_unknown_sensors"), [this] { Scan_unknown_sensorsClick(); });
     onTriggered(QStringLiteral("Exit1"), [this] { ExitClick(); });
@@ -367,9 +460,12 @@ void TForm1::run(const std::function<void()>& handler) {
         m_scanPending = false;
         QTimer::singleShot(0, this, [this] { close(); });
     } else if (m_scanPending) {
-        // The scan asked for meanwhile runs now that the handler below it returned.
+        // The scan asked for meanwhile starts now that the handler below it returned.
         m_scanPending = false;
-        run([this] { m_engine->Scan(); });
+        run([this] { m_engine->Scan_unknown_sensorsClick(); });
+    } else if (m_reconnectPending) {
+        m_reconnectPending = false;
+        QTimer::singleShot(0, this, [this] { reconnectNow(); });
     }
 }
 
@@ -573,17 +669,32 @@ void TForm1::ActiveTests1Click() {
 void TForm1::Scan_unknown_sensorsClick() {
     if (m_engine->scanRunning() || m_scanPending)
         return; // the entry is disabled meanwhile
-    bool go = false;
-    if (!Guarded([this, &go] { go = m_engine->confirmScan(); }) || !go)
-        return;
     if (m_engine->commandRunning() || m_engine->LinkState == ssStreaming) {
         // A stream (or another exchange) runs below this handler: it ends first, and
-        // the scan starts once it has returned, never nested inside its wait.
+        // the question and the scan come once it has returned, never inside its wait
+        // (a dialog held open there would pass for a unit fallen silent).
         m_scanPending = true;
         StopDiag();
         return;
     }
-    run([this] { m_engine->Scan(); });
+    run([this] { m_engine->Scan_unknown_sensorsClick(); });
+}
+
+void TForm1::MarkClick() {
+    // Talks to nobody: it reads the stream's clock, so it may run inside any wait.
+    const LinkEngine& e = *m_engine;
+    const int m = e.CurrentModule;
+    if (e.LinkState != ssStreaming || !m_menuState.isOn(MenuState::Collect_oscillo) ||
+        !e.quality().streaming())
+        return;
+    TFormOscillo* w = m_oscillo->window(m);
+    if (!w)
+        return;
+    const std::int64_t x = std::llabs(m_pump->nowMs() - e.StreamStart[m]) + e.TimeOffset[m];
+    const int number = w->recording().addEventMark(x);
+    m_log.add(ColouredLines::Navy, QStringLiteral("Mark %1 at %2 ms").arg(number).arg(x));
+    if (m_menuState.isOn(MenuState::Show_oscillogram))
+        w->requestReplot();
 }
 
 void TForm1::AboutClick() {
@@ -626,14 +737,22 @@ void TForm1::setPort(int number) {
 void TForm1::Initial() {
     auto* keeper = static_cast<OpenErrorKeeper*>(m_enginePort.get());
     keeper->openError = nullptr;
+    m_detecting = true;
+    refreshStatus();
     try {
         m_engine->Initial();
     } catch (...) {
+        m_detecting = false;
+        refreshStatus();
         fitToModule();
         if (keeper->openError)
             std::rethrow_exception(keeper->openError);
         throw;
     }
+    m_detecting = false;
+    if (!m_engine->portLost() && m_port->isActive())
+        m_watch->stop(); // the user reconnected by hand
+    refreshStatus();
     fitToModule();
 }
 
@@ -652,10 +771,21 @@ void TForm1::createModuleWindows(int module) {
     if (TSelectSensorDlg* dialog = m_panel->SensorDialog(module)) {
         KeepDesigned(dialog, QPalette::Window, SkyBlueRgb, Designed::Surface);
         KeepDesigned(dialog, QPalette::Base, SkyBlueRgb, Designed::Surface);
+        KeepOnScreen(dialog);
     }
     if (TFormOscillo* w = m_oscillo->createModuleWindow(module)) {
         w->setAttribute(Qt::WA_QuitOnClose, false);
         KeepDesigned(w->OsciTools_Panel, QPalette::Window, SkyBlueRgb, Designed::Surface);
+        KeepOnScreen(w);
+        // Ctrl+S and Ctrl+O act on the oscillogram window that has the focus, through
+        // its own Save and Load buttons (nothing while those are disabled).
+        for (auto [key, button] : {std::pair{Qt::Key_S, w->SaveBtn}, {Qt::Key_O, w->LoadBtn}}) {
+            auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | key), w);
+            connect(shortcut, &QShortcut::activated, button, [button = button] {
+                if (button->isEnabled())
+                    button->click();
+            });
+        }
     }
 }
 
@@ -670,6 +800,7 @@ void TForm1::createCommonWindows() {
         m_cuError->setObjectName(QStringLiteral("CU_Error"));
         m_cuError->setAttribute(Qt::WA_QuitOnClose, false);
         KeepDesigned(m_cuError->Memo_Error(), QPalette::Base, SkyBlueRgb, Designed::Surface);
+        KeepOnScreen(m_cuError);
     }
 }
 
@@ -677,14 +808,17 @@ void TForm1::createDebugWindow() {
     if (m_debug)
         return;
     m_debug = new TDebug(m_log, this);
+    KeepOnScreen(m_debug);
     m_debug->setObjectName(QStringLiteral("Debug"));
     connect(m_debug, &TDebug::closed, this,
             [this] { m_menuState.set(MenuState::Show_debug, false); });
 }
 
 void TForm1::showDetect() {
-    if (!m_detect)
+    if (!m_detect) {
         m_detect = new TDetectForm([this] { m_engine->goIdle(); }, this);
+        KeepOnScreen(m_detect);
+    }
     createDebugWindow();
     m_detect->centre();
     m_detect->show();
@@ -735,6 +869,108 @@ void TForm1::setMainWindowVisible(bool visible) {
     setVisible(visible);
 }
 
+void TForm1::linkLost() {
+    const LinkEngine& e = *m_engine;
+    const bool streaming = e.LinkState == ssStreaming || e.LinkState == ssStopping;
+    // Only a stream the user started with "&Start" comes back; an active test or a
+    // scan never runs on by itself.
+    m_resumeStream = e.LinkState == ssStreaming && e.plainStream();
+    m_resumeModule = e.CurrentModule;
+    // A stream says so itself as it ends; the other exchanges report their unit as silent.
+    if (!streaming && (e.LinkState == ssIdle || e.LinkState == ssLinkLost))
+        m_prompts->notify(ClosedUnexpectedly);
+    if (m_menuState.isOn(MenuState::Auto_reconnect))
+        watchForDevice();
+    refreshStatus();
+}
+
+void TForm1::watchForDevice() {
+    m_retries = 0;
+    QString error;
+    if (!m_watch->watch(ComPortDevicePath(Port()), &error))
+        m_log.add(ColouredLines::Red, error);
+}
+
+void TForm1::reconnectSoon() {
+    if (m_closed || !m_engine->portLost() || !m_menuState.isOn(MenuState::Auto_reconnect)) {
+        m_watch->stop();
+        return;
+    }
+    if (m_engine->commandRunning()) {
+        // Never inside another handler's wait: once they all have returned.
+        m_reconnectPending = true;
+        return;
+    }
+    QTimer::singleShot(0, this, [this] { reconnectNow(); });
+}
+
+void TForm1::reconnectNow() {
+    LinkEngine& e = *m_engine;
+    if (m_closed || !e.portLost() || !m_menuState.isOn(MenuState::Auto_reconnect))
+        return;
+    if (m_engine->commandRunning()) {
+        m_reconnectPending = true;
+        return;
+    }
+    if (!PortWatch::usable(ComPortDevicePath(Port())))
+        return; // not yet: the next change in its directory brings us back
+
+    // Start-up begins every module's time line at 0 and selects every supported
+    // register; the stream that resumes continues the recording as it was.
+    const auto timeOffsets = e.TimeOffset;
+    const int m = m_resumeModule;
+    const RegisterRangeT range = RegisterRange(m);
+    std::vector<bool> selected;
+    for (int r = range.first; r <= range.last; ++r)
+        selected.push_back(RegisterTable[r].Selected);
+
+    auto* prompts = static_cast<ReconnectPrompts*>(m_enginePrompts.get());
+    run([&] {
+        m_log.add(ColouredLines::Navy, QStringLiteral("Device is back: reconnecting."));
+        prompts->quiet = true;
+        try {
+            Initial();
+        } catch (...) {
+            // Opening failed (another program probing the new device, say): try again
+            // shortly, a few times, and otherwise wait for the next change.
+            prompts->quiet = false;
+            if (!m_port->isActive()) {
+                if (++m_retries <= MaxRetries)
+                    m_retryTimer->start();
+                return;
+            }
+            throw;
+        }
+        prompts->quiet = false;
+        if (!m_port->isActive())
+            return;
+        m_watch->stop();
+        for (int i = ModuleEcu; i <= ModuleAt; ++i)
+            e.TimeOffset[i] = timeOffsets[i];
+        const bool resume = m_resumeStream;
+        m_resumeStream = false;
+        if (!resume || !e.ModuleState[m].Present)
+            return;
+        if (e.CurrentModule != m && !Set_Module(m))
+            return;
+        for (int r = range.first; r <= range.last; ++r) {
+            TMopaProtocol& reg = RegisterTable[r];
+            const bool want = selected[std::size_t(r - range.first)] && !reg.Unsupported;
+            if (reg.Selected == want)
+                continue;
+            reg.Selected = want;
+            if (TSelectSensorDlg* dlg = m_panel->SensorDialog(m))
+                dlg->setChecked(reg.ListIndex, want);
+        }
+        m_panel->Show_Indicators();
+        Set_Packets();
+        m_log.add(ColouredLines::Navy, QStringLiteral("Stream resumes."));
+        m_engine->StartClick();
+    });
+    prompts->quiet = false;
+    refreshStatus();
+}
+
 void TForm1::closeActiveTests() {
     m_active->ActiveStop();
     if (m_activeWindow)
@@ -744,6 +980,117 @@ void TForm1::closeActiveTests() {
 void TForm1::setBufferStatus(int bytes) {
     if (m_debug)
         m_debug->setBufferStatus(bytes);
+}
+
+// ---- status line
+
+int TForm1::statusHeight() const {
+    return statusBar()->height();
+}
+
+LinkStatusView TForm1::statusView() const {
+    const LinkEngine& e = *m_engine;
+    LinkStatusView v;
+    v.com = Port();
+    const QString path = ComPortDevicePath(v.com);
+    const QFileInfo info(path);
+    v.device = info.isSymLink() ? info.symLinkTarget() : path;
+    const int m = e.CurrentModule;
+    if (m >= 0 && m < ModuleSlots && e.ModuleState[m].Present)
+        v.unit = e.ModuleState[m].ShortName.trimmed();
+    if (e.portLost())
+        v.activity = m_menuState.isOn(MenuState::Auto_reconnect) ? LinkActivity::Reconnecting
+                                                                 : LinkActivity::Lost;
+    else if (m_detecting)
+        v.activity = LinkActivity::Detecting;
+    else if (!m_port->isActive())
+        v.activity = LinkActivity::NotConnected;
+    else if (e.LinkState == ssStreaming || e.LinkState == ssStopping)
+        v.activity = LinkActivity::Streaming;
+    else if (e.LinkState == ssBusy)
+        v.activity = LinkActivity::Busy;
+    else if (e.LinkState == ssScanning)
+        v.activity = LinkActivity::Scanning;
+    else
+        v.activity = LinkActivity::Idle;
+
+    const LinkQuality& q = e.quality();
+    if (q.streaming() || q.frames() > 0) {
+        v.hasFigures = true;
+        v.live = q.live();
+        if (q.streaming()) {
+            const std::int64_t now = m_pump->nowMs();
+            v.framesPerSecond = q.framesPerSecond(now);
+            v.bytesPerSecond = q.bytesPerSecond(now);
+            v.sinceLastFrameMs = q.sinceLastFrame(now);
+        } else {
+            // The last stream's figures as they were when it ended.
+            const LinkStatusView& before = m_statusLine->shown();
+            v.framesPerSecond = before.framesPerSecond;
+            v.bytesPerSecond = before.bytesPerSecond;
+            v.sinceLastFrameMs = before.sinceLastFrameMs;
+        }
+        v.rejected = q.rejected();
+    }
+    return v;
+}
+
+void TForm1::refreshStatus() {
+    if (!m_statusLine)
+        return;
+    const LinkStatusView v = statusView();
+    m_statusLine->setStatus(v);
+    // From the end of a stream until the next frame, the gauges show old values.
+    setValuesStale(v.hasFigures && !v.live);
+    if (QAction* mark = action(QStringLiteral("Mark")))
+        mark->setEnabled(v.activity == LinkActivity::Streaming &&
+                         m_menuState.isOn(MenuState::Collect_oscillo));
+    recordLinkQuality();
+}
+
+void TForm1::setValuesStale(bool stale) {
+    if (stale == m_stale)
+        return;
+    m_stale = stale;
+    for (int m : {ModuleEcu, ModuleAt}) {
+        QGroupBox* box = m_panel->ModuleBox(m);
+        if (!box)
+            continue;
+        if (stale) {
+            auto* dim = new QGraphicsOpacityEffect(box);
+            dim->setOpacity(0.4);
+            box->setGraphicsEffect(dim); // the box owns it and deletes the one before
+        } else {
+            box->setGraphicsEffect(nullptr);
+        }
+        box->setProperty("zvStale", stale);
+    }
+}
+
+void TForm1::recordLinkQuality() {
+    const LinkEngine& e = *m_engine;
+    const LinkQuality& q = e.quality();
+    const int m = e.CurrentModule;
+    if (!q.streaming() || !m_menuState.isOn(MenuState::Record_link_quality) ||
+        !m_menuState.isOn(MenuState::Collect_oscillo) || m < 0 || m >= ModuleSlots)
+        return;
+    TFormOscillo* w = m_oscillo->window(m);
+    if (!w)
+        return;
+    const std::int64_t now = m_pump->nowMs();
+    if (m_linkStreamStart != e.StreamStart[m]) {
+        // A new stream (or a cleared time line): a point at once, then once a second.
+        m_linkStreamStart = e.StreamStart[m];
+        m_nextLinkPointMs = now;
+        m_linkRejectedBefore = q.rejected();
+    }
+    if (now < m_nextLinkPointMs)
+        return;
+    m_nextLinkPointMs = now + LinkQualitySeries::PeriodMs;
+    const std::int64_t x = std::llabs(now - e.StreamStart[m]) + e.TimeOffset[m];
+    LinkQualitySeries::record(w->recording(), x, q.framesPerSecond(now),
+                              double(q.rejected() - m_linkRejectedBefore));
+    m_linkRejectedBefore = q.rejected();
 }
 
 // ---- events
@@ -777,6 +1124,8 @@ void TForm1::closeEvent(QCloseEvent* event) {
         event->accept();
         return;
     }
+    m_watch->stop();
+    m_retryTimer->stop();
     // An active test ends with the program, whatever its window shows.
     m_active->ActiveStop();
     if (m_engine->commandRunning()) {
@@ -806,4 +1155,9 @@ void TForm1::closeEvent(QCloseEvent* event) {
 
 void TForm1::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
+    // What the panel needs, so that a window the screen keeps smaller scrolls it.
+    const int module = m_engine->CurrentModule;
+    const bool panel = m_panel->ModuleBox(module) && m_panel->ModuleBox(module)->isVisibleTo(this);
+    m_client->setMinimumSize(panel ? PanelWidth : 0,
+                             panel ? qMax(0, m_engine->ModuleState[module].ClientHeight) : 0);
 }

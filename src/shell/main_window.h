@@ -25,6 +25,10 @@ class FaultCodeReader;
 class IndicatorPanel;
 class OscilloController;
 class QLabel;
+class PortWatch;
+class QTimer;
+class StatusLine;
+struct LinkStatusView;
 
 // What tests replace; null members get the real thing.
 struct MainServices {
@@ -68,11 +72,14 @@ public:
     void CommunicationClick();
     void Reconnect1Click();
     void AboutClick();
+    // "&Mark" (Ctrl+M): a numbered mark at this moment of the running stream.
+    void MarkClick();
     void ActiveTests1Click();
     void ExitClick();        // File → Exit, Ctrl+Q: asks "Exit now?" like Escape
     void Show_reportClick(); // View → Report: the fault-code report window again
     // "Scan for unknown sensors": asks first while the port is open; started while a
-    // stream (or another exchange) runs, it stops that and runs once it returned.
+    // stream (or another exchange) runs, it stops that, then asks and runs once that
+    // has returned.
     void Scan_unknown_sensorsClick();
 
     // ---- settings
@@ -118,6 +125,16 @@ public:
 
     // The client area's height, as start-up sets it.
     int clientHeight() const;
+    // The one-line status below the panel: port, unit, state and the link's health.
+    StatusLine* statusLine() const { return m_statusLine; }
+    // Brings the status line (and the dimming of stale values) up to date now; a timer
+    // does it four times a second.
+    void refreshStatus();
+    // Values on the gauges come from an earlier stream and are dimmed.
+    bool valuesStale() const { return m_stale; }
+    // Waits for a pulled cable's device to come back (while "Reconnect &automatically"
+    // is checked and the link is lost).
+    const PortWatch& portWatch() const { return *m_watch; }
 
     // LinkView
     void createModuleWindows(int module) override;
@@ -133,6 +150,7 @@ public:
     void setNotActiveVisible(bool visible) override;
     void setMainWindowVisible(bool visible) override;
     void setBufferStatus(int bytes) override;
+    void linkLost() override;
     void closeActiveTests() override;
 
     static constexpr int MaxWidth = 435;
@@ -165,6 +183,13 @@ private:
     // in another one's wait): reports what it throws, and closes the window
     // afterwards when a close was asked for meanwhile.
     void run(const std::function<void()>& handler);
+    LinkStatusView statusView() const;
+    void setValuesStale(bool stale);
+    void recordLinkQuality();
+    int statusHeight() const;
+    void watchForDevice();
+    void reconnectSoon();
+    void reconnectNow();
 
     Services m_services;
     std::unique_ptr<EventPump> m_ownPump;
@@ -194,6 +219,24 @@ private:
     QPointer<TCU_Error> m_cuError;
     QPointer<TAboutForm> m_about;
     QPointer<TActiveTest_ECU> m_activeWindow;
+
+    StatusLine* m_statusLine = nullptr;
+    QTimer* m_statusTimer = nullptr;
+    bool m_detecting = false; // start-up runs
+    bool m_stale = false;
+    // The link series of the running stream: next time a point is due, rejects so far.
+    std::int64_t m_nextLinkPointMs = 0;
+    std::uint64_t m_linkRejectedBefore = 0;
+    std::int64_t m_linkStreamStart = -1;
+
+    // Automatic reconnection after a pulled cable.
+    std::unique_ptr<Prompts> m_enginePrompts; // m_prompts, non-blocking while reconnecting
+    PortWatch* m_watch = nullptr;
+    QTimer* m_retryTimer = nullptr; // the device is there but could not be used yet
+    int m_retries = 0;
+    bool m_reconnectPending = false; // waits for the running handlers to return
+    bool m_resumeStream = false;     // a plain stream ran when the cable went
+    int m_resumeModule = 0;
 
     bool m_closePending = false; // a close waits for the running command to return
     bool m_scanPending = false;  // a scan waits for it too

@@ -15,3 +15,21 @@ bool QtPrompts::confirm(const QString& text) {
     box.setDefaultButton(QMessageBox::Yes);
     return box.exec() == QMessageBox::Yes;
 }
+
+QtPrompts::~QtPrompts() {
+    for (const QPointer<QMessageBox>& box : m_open)
+        delete box.data();
+}
+
+void QtPrompts::notify(const QString& text) {
+    m_open.removeAll(nullptr);
+    for (const QPointer<QMessageBox>& box : m_open)
+        if (box->text() == text && box->isVisible())
+            return; // once is enough: it is still on screen
+    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Warning"), text,
+                                QMessageBox::Ok, QApplication::activeWindow());
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    m_open << box;
+    box->show();
+}

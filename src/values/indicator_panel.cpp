@@ -178,7 +178,12 @@ void IndicatorPanel::Set_SizePos() {
     // Whatever the window has around its client area (the menu bar) stays.
     if (main != m_client && main->layout())
         main->layout()->activate();
-    const int around = main == m_client ? 0 : main->height() - m_client->height();
+    // The visible part of the client area: the viewport when it sits in a scroll
+    // area (which scrolls only when the screen is too small for the panel).
+    QWidget* shown = m_client;
+    if (auto* parent = m_client->parentWidget(); parent && parent != main)
+        shown = parent;
+    const int around = main == m_client ? 0 : main->height() - shown->height();
     main->resize(main->width(), m_link.clientHeight(module) + qMax(0, around));
 
     if (QScreen* screen = main->screen()) {

@@ -56,7 +56,6 @@ protected:
 void redCaption(QGroupBox* box) {
     QPalette pal = box->palette();
     pal.setColor(QPalette::WindowText, QColor(0xFF, 0x00, 0x00));
-    pal.setColor(QPalette::Text, QColor(0xFF, 0x00, 0x00));
     box->setPalette(pal);
 }
 

@@ -159,6 +159,16 @@ const DecodeCase Cases[] = {
      25,
      {"#008000 ECU info: 5A562D31323334352D41422020202000000000FFFFFF",
       "#008000 ECU info as text: ZV-12345-AB"}},
+    {"IdentificationTextThenBinary",
+     2,
+     3,
+     "ff16"
+     "5a562d53494d2d303030310001102003240506070809"
+     "ff",
+     true,
+     25,
+     {"#008000 ECU info: 5A562D53494D2D303030310001102003240506070809",
+      "#008000 ECU info as text: ZV-SIM-0001"}},
     {"OtherUnitBytesRightAligned",
      3,
      1,

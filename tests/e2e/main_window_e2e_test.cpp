@@ -9,6 +9,8 @@
 #include "oscillo/oscillogram_window.h"
 #include "protocol/registers.h"
 #include "serial/port_dialog.h"
+#include "serial/port_watch.h"
+#include "shell/status_line.h"
 #include "values/bar_gauge.h"
 
 #include <QAction>
@@ -211,6 +213,85 @@ TEST_F(MainWindowE2e, SelfLearningFromTheActiveTestsWindowEndsOnEscape) {
     EXPECT_TRUE(rig.received().mid(before).startsWith("\x0A\x8B\x00\x5A"));
     EXPECT_TRUE(rig.prompts.warnings.isEmpty()) << rig.prompts.warnings.join('\n').toStdString();
     EXPECT_TRUE(form.close());
+}
+
+TEST_F(MainWindowE2e, PulledCableComesBackAndTheStreamResumesIntoTheSameRecording) {
+    ASSERT_TRUE(rig.startSimulator());
+    rig.storePort(E2eRig::Com);
+    TForm1& form = rig.form();
+    form.FormCreate();
+    form.show();
+    ASSERT_EQ(form.engine().ModuleState[2].Present, 1);
+    EXPECT_TRUE(form.menuState().isOn(MenuState::Auto_reconnect)) << "on by default";
+    QAction* start = form.action(QStringLiteral("Start"));
+    const OscRecording& rec = form.oscillo().window(2)->recording();
+    const auto firstSeries = [&] { return rec.series().front().get(); };
+
+    // The cable goes after a second of streaming: the simulator hangs up its pty.
+    QTimer::singleShot(1000, [&] { rig.sim->stop(); });
+    start->trigger(); // returns when the stream has ended
+    const QString lost = QStringLiteral("ECU closed communication unexpectedly.");
+    EXPECT_EQ(rig.prompts.warnings, QStringList{lost});
+    EXPECT_TRUE(form.engine().portLost());
+    EXPECT_TRUE(form.portWatch().watching());
+    form.refreshStatus();
+    EXPECT_TRUE(form.statusLine()->whereText().endsWith("lost, waiting"))
+        << form.statusLine()->whereText().toStdString();
+    const std::size_t pointsBefore = rec.pointCount();
+    const std::size_t firstBefore = firstSeries()->points().size();
+    const auto firstX = firstSeries()->points().at(0).x;
+    const std::int64_t gap = form.engine().TimeOffset[2];
+    ASSERT_GT(pointsBefore, 0u);
+    ASSERT_EQ(rec.endMarks().size(), 1u);
+    EXPECT_EQ(rec.endMarks().front().x, gap);
+
+    // A new pty appears under the same name: the program reconnects by itself and the
+    // stream runs on; it is stopped after a second of frames.
+    ASSERT_TRUE(rig.startSimulator());
+    bool resumed = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        const LinkQuality& q = form.engine().quality();
+        if (q.live() && q.frames() > 20 && !resumed) {
+            resumed = true;
+            start->trigger();
+        }
+    });
+    poll.start(50);
+    ASSERT_TRUE(waitFor([&] { return resumed && form.engine().LinkState == ssIdle; }));
+    poll.stop();
+    EXPECT_FALSE(form.portWatch().watching());
+    EXPECT_GT(form.engine().quality().frames(), 20u);
+
+    // Nothing recorded before the pull was lost; the new points come after the gap.
+    EXPECT_GT(rec.pointCount(), pointsBefore);
+    EXPECT_GT(firstSeries()->points().size(), firstBefore);
+    EXPECT_EQ(firstSeries()->points().at(0).x, firstX);
+    EXPECT_GE(firstSeries()->points().at(firstBefore).x, gap);
+    ASSERT_EQ(rec.endMarks().size(), 2u);
+    EXPECT_GT(rec.endMarks().back().x, gap);
+    EXPECT_EQ(rig.prompts.warnings, QStringList{lost}) << "shown once";
+    EXPECT_TRUE(rig.reports.isEmpty()) << rig.reports.join('\n').toStdString();
+
+    // Pulled while idle: said at once, and it comes back without a stream.
+    const std::uint64_t framesBefore = form.engine().quality().frames();
+    rig.sim->stop();
+    ASSERT_TRUE(waitFor([&] { return form.engine().portLost(); }, 5000));
+    EXPECT_EQ(rig.prompts.warnings, (QStringList{lost, lost}));
+    ASSERT_TRUE(rig.startSimulator());
+    ASSERT_TRUE(waitFor([&] { return !form.engine().portLost() && form.DurIveRada().isActive(); }));
+    EXPECT_EQ(form.engine().LinkState, ssIdle);
+    EXPECT_FALSE(form.engine().quality().streaming());
+    EXPECT_EQ(form.engine().quality().frames(), framesBefore) << "no stream started";
+
+    // Turned off, the program only says so and waits for "&Reconnect".
+    form.action(QStringLiteral("Auto_reconnect"))->trigger();
+    EXPECT_FALSE(form.menuState().isOn(MenuState::Auto_reconnect));
+    rig.sim->stop();
+    ASSERT_TRUE(waitFor([&] { return form.engine().portLost(); }, 5000));
+    EXPECT_FALSE(form.portWatch().watching());
+    form.refreshStatus();
+    EXPECT_TRUE(form.statusLine()->whereText().endsWith("lost"));
 }
 
 TEST_F(MainWindowE2e, NoUnitAnswering) {

@@ -68,7 +68,7 @@ TEST(AboutForm, EscapeHidesTheSameBox) {
     EXPECT_EQ(about.minimumSize(), about.maximumSize());
     EXPECT_EQ(about.cxImage1->geometry(), QRect(0, 0, 204, 112));
     EXPECT_EQ(about.cxLabel1->text(), QStringLiteral("Zedo Vudera"));
-    EXPECT_TRUE(about.cxHyperLinkEdit1->text().contains(QStringLiteral("user-guide.md")));
+    EXPECT_TRUE(about.cxHyperLinkEdit1->text().contains(QStringLiteral("User guide")));
     EXPECT_FALSE(about.cxMemo1->toPlainText().isEmpty());
 
     about.show();
@@ -89,6 +89,31 @@ TEST(AboutForm, PictureIsDrawn) {
     // Not a blank: the top is the dark screen, the bottom fades into sky blue.
     EXPECT_LT(QColor(image.pixel(2, 2)).lightness(), 80);
     EXPECT_NE(image.pixel(2, 2), image.pixel(2, 110));
+}
+
+TEST(AboutForm, UserGuideOpensInTheBrowserOrSaysWhereItIs) {
+    TAboutForm about;
+    // The build makes the guide as HTML; that is what the link opens.
+    EXPECT_TRUE(TAboutForm::userGuidePath().endsWith(QStringLiteral("/user-guide.html")));
+    QList<QUrl> opened;
+    QStringList notes;
+    bool opens = true;
+    about.openUrl = [&](const QUrl& url) {
+        opened << url;
+        return opens;
+    };
+    about.showNotice = [&](const QString& text) { notes << text; };
+
+    emit about.cxHyperLinkEdit1->linkActivated(QString());
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened.first(), QUrl::fromLocalFile(TAboutForm::userGuidePath()));
+    EXPECT_TRUE(notes.isEmpty());
+
+    opens = false; // no browser, no handler for the file
+    emit about.cxHyperLinkEdit1->linkActivated(QString());
+    ASSERT_EQ(notes.size(), 1);
+    EXPECT_EQ(notes.first(), QStringLiteral("No program could open the user guide. It is here:\n") +
+                                 TAboutForm::userGuidePath());
 }
 
 } // namespace

@@ -1,9 +1,16 @@
+#include "oscillo/link_quality_series.h"
+#include "oscillo/osc_chart.h"
+#include "oscillo/osc_recording.h"
 #include "oscillo/oscillo_controller.h"
 #include "oscillo/oscillogram_window.h"
 #include "protocol/commands.h"
 #include "shell/main_window.h"
 #include "shell/settings_store.h"
+#include "shell/status_line.h"
 #include "shell_rig.h"
+#include "values/indicator_panel.h"
+#include <QGroupBox>
+#include <QStatusBar>
 
 #include <QAction>
 #include <QApplication>
@@ -16,6 +23,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QPushButton>
+#include <QShortcut>
 
 #include <gtest/gtest.h>
 
@@ -74,12 +83,17 @@ const Entry MenuTable[] = {
      Checkable | Checked},
     {"Show_i", "&Indicate data on gauge", "Показать индикаторы", Checkable | Checked},
     {"Show_oscillogram", "&Display oscillogram", "Показать осциллограмму", Checkable},
+    {"Record_link_quality", "Record &link quality", "Записывать качество связи в осциллограмму",
+     Checkable},
+    {"Mark", "&Mark", "Отметить момент на осциллограмме", Disabled},
     {"N1", "", "", Separator},
     {"ClearAlloscillogram", "Clear &oscillogram data", "Стереть все данные из осциллограммы", 0},
     {"Show_debug", "Show debug info", "Показать окно с отладочной информацией", Checkable | Hidden},
     {"Settings", "Se&ttings", "Настройка", Bar | Sub},
     {"Communication", "&Set com-port", "Выбор сом-порта", 0},
     {"Reconnect1", "&Reconnect", "Выполнить повторное подключение к ECU и инициализацию", 0},
+    {"Auto_reconnect", "Reconnect &automatically",
+     "Автоматически переподключаться после обрыва связи", Checkable | Checked},
     {"Osc_saveandclear", "&Oscillogram autosave and clear",
      "Автоматическое сохранение сохранение и очистка осциллогаммы", Checkable | Coming},
     {"Packed_record", "&Packed Oscillogram record", "Использовать упакованный формат данных",
@@ -134,6 +148,27 @@ TEST_F(MainForm, MenuInOrderWithCaptionsHintsAndInitialStates) {
         EXPECT_EQ(form.mainMenu().isComing(QLatin1String(e.name)), bool(e.flags & Coming));
         if (e.flags & Coming) {
             EXPECT_TRUE(a->toolTip().startsWith(QStringLiteral("Coming in a later version")));
+        }
+    }
+}
+
+TEST_F(MainForm, NoTwoEntriesOfOneMenuShareTheirLetter) {
+    const auto letter = [](const QString& caption) {
+        const qsizetype i = caption.indexOf(QLatin1Char('&'));
+        return i >= 0 && i + 1 < caption.size() ? caption.at(i + 1).toLower() : QChar();
+    };
+    QList<QList<QAction*>> menus{form.menuBar()->actions()};
+    for (QMenu* sub : form.mainMenu().submenus)
+        menus << sub->actions();
+    for (const QList<QAction*>& actions : menus) {
+        QHash<QChar, QString> seen;
+        for (QAction* a : actions) {
+            const QChar c = letter(a->text());
+            if (c.isNull() || !a->isVisible())
+                continue;
+            EXPECT_FALSE(seen.contains(c))
+                << a->text().toStdString() << " and " << seen.value(c).toStdString();
+            seen.insert(c, a->text());
         }
     }
 }
@@ -232,6 +267,106 @@ TEST_F(MainForm, StreamRecordsIntoTheModulesOscillogram) {
     EXPECT_TRUE(rig.reports.isEmpty());
 }
 
+TEST_F(MainForm, StatusLineFollowsTheLinkAndOldValuesAreDimmedUntilTheNextFrame) {
+    rig.storePort(QStringLiteral("5"));
+    launch();
+    StatusLine* status = form.statusLine();
+    const QString where = QStringLiteral("COM5 ttyS4 · ECU · ");
+    EXPECT_EQ(status->whereText(), where + "idle");
+    EXPECT_TRUE(status->figuresText().isEmpty());
+    // One line under the panel, never over it; the window grew by it.
+    EXPECT_GE(form.statusBar()->geometry().top(), form.centralWidget()->geometry().bottom());
+    EXPECT_EQ(form.height(),
+              form.menuBar()->height() + form.clientHeight() + form.statusBar()->height());
+
+    form.menuState().set(MenuState::Record_link_quality, true);
+    QString during;
+    bool liveDuring = false;
+    rig.pump.after(2100, [&] {
+        form.refreshStatus();
+        during = status->whereText() + " | " + status->figuresText();
+        liveDuring = !status->figuresGrey() && !form.valuesStale();
+    });
+    rig.pump.after(5000, [&] { form.action(QStringLiteral("Start"))->trigger(); });
+    form.action(QStringLiteral("Start"))->trigger();
+    // The fake unit sends a frame every 50 ms: 20 frames a second.
+    EXPECT_TRUE(during.startsWith(where + "streaming | ")) << during.toStdString();
+    EXPECT_NEAR(during.section(" | ", 1).section(" fr/s", 0, 0).toDouble(), 20.0, 0.5);
+    EXPECT_TRUE(during.endsWith(" rej  0.0 s")) << during.toStdString();
+    EXPECT_TRUE(liveDuring);
+
+    form.refreshStatus();
+    EXPECT_EQ(status->whereText(), where + "idle");
+    EXPECT_NEAR(status->figuresText().section(" fr/s", 0, 0).toDouble(), 20.0, 0.5)
+        << "kept after the stream";
+    EXPECT_TRUE(status->figuresGrey());
+    EXPECT_TRUE(form.valuesStale());
+    EXPECT_NE(form.indicatorPanel().ModuleBox(2)->graphicsEffect(), nullptr);
+
+    // The next stream: old values stay dimmed until its first frame is in.
+    bool staleBeforeFrame = false, staleAfterFrame = true;
+    rig.pump.after(200, [&] {
+        form.refreshStatus();
+        staleBeforeFrame = form.valuesStale();
+    });
+    rig.pump.after(400, [&] {
+        form.refreshStatus();
+        staleAfterFrame = form.valuesStale();
+    });
+    rig.pump.after(600, [&] { form.action(QStringLiteral("Start"))->trigger(); });
+    form.action(QStringLiteral("Start"))->trigger();
+    EXPECT_TRUE(staleBeforeFrame);
+    EXPECT_FALSE(staleAfterFrame);
+    EXPECT_EQ(form.indicatorPanel().ModuleBox(2)->graphicsEffect(), nullptr);
+
+    // The link's own lines were recorded beside the sensors, a point a second.
+    const OscRecording& rec = form.oscillo().window(2)->recording();
+    const OscSeries* fps = LinkQualitySeries::find(rec, LinkQualitySeries::FramesTitle);
+    const OscSeries* rejects = LinkQualitySeries::find(rec, LinkQualitySeries::RejectedTitle);
+    ASSERT_NE(fps, nullptr);
+    ASSERT_NE(rejects, nullptr);
+    EXPECT_EQ(fps->points().size(), rejects->points().size());
+    EXPECT_GE(fps->points().size(), 3u);
+    EXPECT_LE(fps->points().size(), 6u);
+}
+
+TEST_F(MainForm, MarksAreNumberedLinesAtTheMomentOfTheStream) {
+    rig.storePort(QStringLiteral("5"));
+    launch();
+    OscRecording& rec = form.oscillo().window(2)->recording();
+    QAction* mark = form.action(QStringLiteral("Mark"));
+    EXPECT_EQ(mark->shortcut(), QKeySequence(QStringLiteral("Ctrl+M")));
+    form.MarkClick(); // no stream: nothing to mark
+    EXPECT_TRUE(rec.eventMarks().empty());
+
+    std::int64_t startedAt = 0;
+    bool enabledDuring = false;
+    rig.pump.after(1000, [&] {
+        form.refreshStatus();
+        enabledDuring = mark->isEnabled();
+        startedAt = form.engine().StreamStart[2];
+        mark->trigger();
+    });
+    rig.pump.after(2500, [&] { mark->trigger(); });
+    rig.pump.after(3000, [&] { form.action(QStringLiteral("Start"))->trigger(); });
+    const std::int64_t t0 = rig.pump.nowMs();
+    form.action(QStringLiteral("Start"))->trigger();
+    EXPECT_TRUE(enabledDuring);
+    form.refreshStatus();
+    EXPECT_FALSE(mark->isEnabled()) << "only while a stream runs";
+
+    ASSERT_EQ(rec.eventMarks().size(), 2u);
+    EXPECT_EQ(rec.eventMarks()[0], (OscRecording::EventMark{1, t0 + 1000 - startedAt}));
+    EXPECT_EQ(rec.eventMarks()[1], (OscRecording::EventMark{2, t0 + 2500 - startedAt}));
+    const OscChart* chart = form.oscillo().window(2)->Chart1;
+    ASSERT_EQ(chart->eventMarkLineCount(), 2u);
+    EXPECT_EQ(chart->eventMarkLabel(1), QStringLiteral("2"));
+    // A clear keeps the marks, like the end marks; numbering goes on.
+    form.action(QStringLiteral("ClearAlloscillogram"))->trigger();
+    EXPECT_EQ(rec.eventMarks().size(), 2u);
+    EXPECT_EQ(rec.addEventMark(5), 3);
+}
+
 TEST_F(MainForm, NothingConnected) {
     rig.unit.silent = true;
     rig.storePort(QStringLiteral("5"));
@@ -242,6 +377,7 @@ TEST_F(MainForm, NothingConnected) {
     EXPECT_EQ(form.engine().ModuleState[2].Present, 0);
     EXPECT_EQ(form.engine().ModuleState[3].Present, 0);
     EXPECT_EQ(form.clientHeight(), 30);
+    EXPECT_EQ(form.statusLine()->whereText(), QStringLiteral("COM5 ttyS4 · idle"));
     EXPECT_TRUE(form.cxLabel_NotActiveMod->isVisible());
     EXPECT_FALSE(form.action(QStringLiteral("Commands1"))->isEnabled());
     EXPECT_FALSE(form.action(QStringLiteral("View"))->isEnabled());
@@ -467,6 +603,38 @@ TEST_F(MainForm, StandardKeysAreShownOnTheirEntries) {
     EXPECT_EQ(rig.closedSignals, 1);
 }
 
+TEST_F(MainForm, FileKeysInAnOscillogramWindowActOnThatWindow) {
+    rig.storePort(QStringLiteral("5"));
+    launch();
+    TFormOscillo* w = form.oscillo().window(2);
+    ASSERT_NE(w, nullptr);
+    const auto press = [w](const QKeySequence& keys) {
+        int fired = 0;
+        for (QShortcut* s : w->findChildren<QShortcut*>())
+            if (s->key() == keys) {
+                emit s->activated();
+                ++fired;
+            }
+        return fired;
+    };
+    int saves = 0;
+    int loads = 0;
+    QObject::connect(w->SaveBtn, &QPushButton::clicked, [&] { ++saves; });
+    QObject::connect(w->LoadBtn, &QPushButton::clicked, [&] { ++loads; });
+    const bool saveOn = w->SaveBtn->isEnabled();
+    const bool loadOn = w->LoadBtn->isEnabled();
+    ASSERT_EQ(press(QKeySequence(Qt::CTRL | Qt::Key_S)), 1);
+    ASSERT_EQ(press(QKeySequence(Qt::CTRL | Qt::Key_O)), 1);
+    EXPECT_EQ(saves, saveOn ? 1 : 0); // a disabled button stays quiet
+    EXPECT_EQ(loads, loadOn ? 1 : 0);
+    w->SaveBtn->setEnabled(true);
+    w->LoadBtn->setEnabled(true);
+    press(QKeySequence(Qt::CTRL | Qt::Key_S));
+    press(QKeySequence(Qt::CTRL | Qt::Key_O));
+    EXPECT_EQ(saves, saveOn ? 2 : 1);
+    EXPECT_EQ(loads, loadOn ? 2 : 1);
+}
+
 TEST_F(MainForm, ReportWindowComesBackFromTheViewMenu) {
     rig.storePort(QStringLiteral("5"));
     launch();
@@ -594,14 +762,17 @@ TEST_F(MainFormScan, TheDetectionWindowAbortsByEscapeOrClosing) {
 
 TEST_F(MainFormScan, StartedDuringAStreamItRunsOnceTheStreamHasEnded) {
     bool nested = true;
+    bool askedInside = true;
     rig.pump.after(500, [&] {
         form.action(QStringLiteral("Scan_unknown_sensors"))->trigger();
         nested = form.engine().scanRunning();
+        askedInside = !rig.prompts.confirms.isEmpty();
     });
     onBothRegisters([&] { pressEscape(&form); });
     form.action(QStringLiteral("Start"))->trigger();
 
     EXPECT_FALSE(nested) << "the scan did not run inside the stream's wait";
+    EXPECT_FALSE(askedInside) << "nor was its question";
     EXPECT_EQ(rig.prompts.confirms.size(), 1);
     // The stream's stop (0x30 answered), then the scan's first code.
     const QByteArray written = rig.link.written();
