@@ -256,7 +256,8 @@ TForm1::TForm1(Services services, QWidget* parent)
     bar->setContentsMargins(0, 0, 0, 0);
     m_statusLine = new StatusLine(bar);
     bar->addWidget(m_statusLine, 1);
-    bar->setFixedHeight(m_statusLine->height());
+    // The bar's own margins around the line, so the text is never clipped.
+    bar->setFixedHeight(bar->sizeHint().height());
     setStatusBar(bar);
     m_statusTimer = new QTimer(this);
     m_statusTimer->setInterval(250);
@@ -876,6 +877,8 @@ void TForm1::linkLost() {
     // scan never runs on by itself.
     m_resumeStream = e.LinkState == ssStreaming && e.plainStream();
     m_resumeModule = e.CurrentModule;
+    // An active test ends with the link: no further phase, no override left behind.
+    m_active->ActiveStop();
     // A stream says so itself as it ends; the other exchanges report their unit as silent.
     if (!streaming && (e.LinkState == ssIdle || e.LinkState == ssLinkLost))
         m_prompts->notify(ClosedUnexpectedly);
@@ -985,7 +988,7 @@ void TForm1::setBufferStatus(int bytes) {
 // ---- status line
 
 int TForm1::statusHeight() const {
-    return statusBar()->height();
+    return statusBar()->sizeHint().height();
 }
 
 LinkStatusView TForm1::statusView() const {

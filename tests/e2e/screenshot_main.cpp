@@ -114,6 +114,7 @@ int main(int argc, char** argv) {
     bool saved = false;
     // Let the gauges move for a few seconds, then take the pictures and stop.
     QTimer::singleShot(4000, [&] {
+        form.refreshStatus(); // the status line with the link's figures of this moment
         saved = form.grab().save(out);
         if (!reportOut.isEmpty() && form.CU_Error())
             saved = form.CU_Error()->grab().save(reportOut) && saved;

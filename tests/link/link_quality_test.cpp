@@ -107,6 +107,28 @@ TEST_F(Quality, RatesFollowTheLineAndTheEchoIsNoNoise) {
     EXPECT_EQ(rig.engine.quality().frames(), 300u);
 }
 
+TEST_F(Quality, OnlyAStreamStartedWithStartCountsAsPlainForResuming) {
+    // After a pulled cable only a plain stream comes back; an active test's never does.
+    selectEcu({13});
+    bool plainInStart = false, plainInTest = true;
+    rig.pump.at(t0 + 500, [&] {
+        plainInStart = rig.engine.plainStream();
+        rig.engine.StopDiag();
+    });
+    rig.engine.StartClick();
+    t0 = rig.pump.nowMs();
+    rig.engine.ActivePacket.Request = hex("0A1E01");
+    rig.engine.ActivePacket.Response = hex("F5E101");
+    rig.pump.at(t0 + 500, [&] {
+        plainInTest = rig.engine.plainStream();
+        rig.engine.StopDiag();
+    });
+    rig.engine.StartDiag(); // as the active tests window runs its stream
+    EXPECT_TRUE(plainInStart);
+    EXPECT_FALSE(plainInTest);
+    EXPECT_FALSE(rig.engine.plainStream());
+}
+
 TEST(LinkQualityCounts, ANewStreamStartsFromNothingAndOldEventsLeaveTheWindow) {
     LinkQuality q;
     q.streamStarted(0);

@@ -1,0 +1,11 @@
+# Fails when BINARY needs a Qt GUI or widgets library (directly or through its libraries).
+execute_process(COMMAND ldd ${BINARY} OUTPUT_VARIABLE libs RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "ldd ${BINARY} failed")
+endif()
+if(libs MATCHES "libQt6(Gui|Widgets|PrintSupport)|qcustomplot")
+  message(FATAL_ERROR "${BINARY} loads a GUI library:\n${libs}")
+endif()
+if(NOT libs MATCHES "libQt6Core")
+  message(FATAL_ERROR "unexpected ldd output:\n${libs}")
+endif()
