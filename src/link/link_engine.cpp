@@ -3,6 +3,7 @@
 #include "protocol/formatters.h"
 
 #include <algorithm>
+#include <exception>
 
 LinkEngine::LinkEngine(const Seams& seams) : m_s(seams) {
     for (int m = ModuleEcu; m <= ModuleAircon; ++m) {
@@ -153,4 +154,34 @@ void LinkEngine::lookPause(int pollMs, std::int64_t deadline) {
     const std::int64_t rest = deadline - pump().nowMs();
     if (rest > 0 && !m_portLost)
         pump().pause(int(std::min<std::int64_t>(pollMs, rest)));
+}
+
+// ---- commands
+
+bool LinkEngine::runCommand(const std::function<void()>& command) {
+    if (m_commandDepth > 0) {
+        m_deferred.push_back(command);
+        StopDiag(); // a stream ends at its next pass; other exchanges run to their end
+        return false;
+    }
+    std::exception_ptr first;
+    const auto runOne = [&](const std::function<void()>& fn) {
+        ++m_commandDepth;
+        try {
+            fn();
+        } catch (...) {
+            if (!first)
+                first = std::current_exception();
+        }
+        --m_commandDepth;
+    };
+    runOne(command);
+    while (!m_deferred.empty()) {
+        const std::function<void()> next = std::move(m_deferred.front());
+        m_deferred.pop_front();
+        runOne(next);
+    }
+    if (first)
+        std::rethrow_exception(first);
+    return true;
 }

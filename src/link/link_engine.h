@@ -13,6 +13,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <vector>
 
 // What the link engine is doing. The numbers are compared across the program.
@@ -144,6 +145,18 @@ public:
 
     // ---- active-test probe
     void Diagnostics_ECUActive();
+
+    // ---- commands that talk to the unit (menu entries, buttons)
+    // Every wait handles events, so a command can be clicked while another one
+    // waits on the link. It never runs nested in that wait: while a command runs,
+    // runCommand asks a running stream to stop and keeps the new command until the
+    // outermost one has returned, then runs it. Returns whether it ran at once.
+    // What a deferred command throws reaches the caller of the outermost one.
+    bool runCommand(const std::function<void()>& command);
+    // A command is running (and may be waiting on the link).
+    bool commandRunning() const { return m_commandDepth > 0; }
+    // Commands waiting for the running one to return.
+    qsizetype deferredCommands() const { return qsizetype(m_deferred.size()); }
 
     // ---- register scan
     // The whole scan: every module code, and every register of each code that
@@ -288,6 +301,9 @@ private:
     bool m_portLost = false;
     LinkQuality m_quality;
     bool m_plainStream = false;
+
+    int m_commandDepth = 0;
+    std::deque<std::function<void()>> m_deferred;
 
     // The running scan. Its stop request survives a stop exchange that goes
     // unanswered meanwhile (which leaves ssLinkLost in place of ssIdle).

@@ -164,8 +164,11 @@ bool LinkEngine::WaitForAnswerRespond() {
     // become this module's offset.
     bool timed = false;
     std::int64_t lastProgress = pump().nowMs();
+    // Silence ends only a stream that is still wanted: one asked to stop while the
+    // loop was held up (a modal dialog opened under it) just ends.
     const auto silent = [&] {
-        return m_portLost || pump().nowMs() - lastProgress >= StreamSilence;
+        return LinkState == ssStreaming &&
+               (m_portLost || pump().nowMs() - lastProgress >= StreamSilence);
     };
     // A look: 20 ms or until bytes arrive, never past the silence limit.
     const auto look = [&] {

@@ -29,6 +29,7 @@
 #include "values/sensor_dialog.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QGraphicsOpacityEffect>
@@ -252,6 +253,8 @@ TForm1::TForm1(Services services, QWidget* parent)
     resize(MaxWidth, menuBar()->sizeHint().height() + NotActiveHeight + statusHeight());
     KeepOnScreen(this);
     centre();
+    if (QCoreApplication::instance())
+        QCoreApplication::instance()->installEventFilter(this);
 }
 
 void TForm1::centre() {
@@ -413,10 +416,14 @@ void TForm1::bindMenu() {
 // ---- handlers
 
 void TForm1::run(const std::function<void()>& handler) {
-    ++m_nesting;
-    Guarded(handler);
-    --m_nesting;
-    if (m_nesting > 0)
+    // A command clicked while another one waits on the link (a stream, start-up, a
+    // fault-code reading, a scan) runs after it has returned; a close asked for
+    // meanwhile drops the commands still waiting.
+    m_engine->runCommand([this, handler] {
+        if (!m_closePending && !m_closed)
+            Guarded(handler);
+    });
+    if (m_engine->commandRunning())
         return;
     if (m_closePending) {
         m_closePending = false;
@@ -454,16 +461,41 @@ void TForm1::FormKeyDown(KeyCode key) {
 }
 
 void TForm1::FormClose() {
-    StoreSettings(SettingsKeyPath);
+    // Closing always ends the program: a setting or a report that cannot be
+    // written is said (once each), and the closing goes on.
+    QStringList problems;
+    try {
+        StoreSettings(SettingsKeyPath);
+    } catch (const std::exception& e) {
+        problems << QString::fromUtf8(e.what());
+    }
     // The report exists once start-up has run; before that there is nothing to
     // write, and an earlier report file is kept.
-    if (m_cuError)
-        saveDiagnosticResult(m_report);
-    if (m_port->isActive()) {
-        if (m_engine->LinkState == ssStreaming)
-            StopDiag();
-        m_port->setActive(false);
+    if (m_cuError) {
+        try {
+            saveDiagnosticResult(m_report);
+        } catch (const std::exception& e) {
+            problems << QString::fromUtf8(e.what());
+        }
     }
+    if (m_port->isActive()) {
+        // A stream still running here (started outside the commands) is told to
+        // stop before its port closes.
+        if (m_engine->LinkState == ssStreaming || m_engine->LinkState == ssStopping) {
+            try {
+                m_engine->CUStopRequest();
+            } catch (...) {
+            }
+            m_engine->LinkState = ssIdle;
+        }
+        try {
+            m_port->setActive(false);
+        } catch (const std::exception& e) {
+            problems << QString::fromUtf8(e.what());
+        }
+    }
+    for (const QString& problem : problems)
+        ReportError(problem);
 }
 
 void TForm1::StartClick() {
@@ -473,8 +505,13 @@ void TForm1::StartClick() {
         m_active->ActiveStop();
         return;
     }
-    // Stopping needs no port; starting does.
-    if (m_engine->LinkState != ssStreaming && !portOpenOrAdvise())
+    // "&Stop" only asks the running stream to end: it is no command of its own.
+    if (m_engine->LinkState == ssStreaming) {
+        StopDiag();
+        return;
+    }
+    // Starting needs the port.
+    if (!portOpenOrAdvise())
         return;
     run([this] { m_engine->StartClick(); });
 }
@@ -602,7 +639,7 @@ void TForm1::ActiveTests1Click() {
 void TForm1::Scan_unknown_sensorsClick() {
     if (m_engine->scanRunning() || m_scanPending)
         return; // the entry is disabled meanwhile
-    if (m_nesting > 0 || m_engine->LinkState == ssStreaming) {
+    if (m_engine->commandRunning() || m_engine->LinkState == ssStreaming) {
         // A stream (or another exchange) runs below this handler: it ends first, and
         // the question and the scan come once it has returned, never inside its wait
         // (a dialog held open there would pass for a unit fallen silent).
@@ -827,7 +864,7 @@ void TForm1::reconnectSoon() {
         m_watch->stop();
         return;
     }
-    if (m_nesting > 0) {
+    if (m_engine->commandRunning()) {
         // Never inside another handler's wait: once they all have returned.
         m_reconnectPending = true;
         return;
@@ -839,7 +876,7 @@ void TForm1::reconnectNow() {
     LinkEngine& e = *m_engine;
     if (m_closed || !e.portLost() || !m_menuState.isOn(MenuState::Auto_reconnect))
         return;
-    if (m_nesting > 0) {
+    if (m_engine->commandRunning()) {
         m_reconnectPending = true;
         return;
     }
@@ -1026,6 +1063,21 @@ void TForm1::recordLinkQuality() {
 
 // ---- events
 
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    // Key preview: the window sees Escape before whichever of its controls has the
+    // focus (a control that takes Escape for itself must not stop the question).
+    if (event->type() == QEvent::KeyPress && watched != this) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (key->key() == Qt::Key_Escape && widget && widget->window() == this &&
+            !QApplication::activePopupWidget() && !QApplication::activeModalWidget()) {
+            keyPressEvent(key);
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
 void TForm1::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) {
         event->accept();
@@ -1044,7 +1096,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
     m_retryTimer->stop();
     // An active test ends with the program, whatever its window shows.
     m_active->ActiveStop();
-    if (m_nesting > 0) {
+    if (m_engine->commandRunning()) {
         // A stream (or start-up) runs in a loop nested below this event: close once
         // it has returned, so nothing it uses goes away under it.
         event->ignore();
@@ -1054,10 +1106,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
             m_engine->goIdle();
         return;
     }
-    if (!Guarded([this] { FormClose(); })) {
-        event->ignore();
-        return;
-    }
+    Guarded([this] { FormClose(); });
     m_closed = true;
     event->accept();
     for (int m : {ModuleEcu, ModuleAt})

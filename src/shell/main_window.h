@@ -164,6 +164,7 @@ signals:
     void closed();
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -182,8 +183,9 @@ private:
     void createDebugWindow();
     void centre();
     void fitToModule();
-    // Runs an engine-driving handler: reports what it throws, and closes the
-    // window afterwards when a close was asked for meanwhile.
+    // Runs a handler that talks to the unit as the engine's command (never nested
+    // in another one's wait): reports what it throws, and closes the window
+    // afterwards when a close was asked for meanwhile.
     void run(const std::function<void()>& handler);
     LinkStatusView statusView() const;
     void setValuesStale(bool stale);
@@ -239,8 +241,7 @@ private:
     bool m_resumeStream = false;     // a plain stream ran when the cable went
     int m_resumeModule = 0;
 
-    int m_nesting = 0;           // handlers running that drive the engine
-    bool m_closePending = false; // a close waits for them to return
-    bool m_scanPending = false;  // a scan waits for them to return
+    bool m_closePending = false; // a close waits for the running command to return
+    bool m_scanPending = false;  // a scan waits for it too
     bool m_closed = false;
 };

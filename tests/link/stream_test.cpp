@@ -301,6 +301,20 @@ TEST_F(Stream, AStreamRecordingNothingLeavesTheModulesTimeLineAlone) {
     EXPECT_EQ(times(13).front(), end + 10);
 }
 
+TEST_F(Stream, AStopAskedForUnderAModalDialogEndsTheStreamWithoutAnError) {
+    selectEcu({13});
+    // Between two frames the sensor selection asks the stream to stop, then holds
+    // the loop's look under its dialog for ten seconds.
+    rig.pump.at(t0 + 270 + 10 + 25, [&] {
+        rig.engine.StopDiag();
+        rig.pump.runUntil(rig.pump.nowMs() + 10000);
+    });
+    rig.engine.StartClick();
+    EXPECT_TRUE(rig.prompts.warnings.isEmpty()) << rig.prompts.warnings.join('\n').toStdString();
+    EXPECT_EQ(rig.unit.stops(), 1);
+    EXPECT_EQ(rig.engine.LinkState, ssIdle);
+}
+
 TEST_F(Stream, TimeAxisFollowsFromAnEarlierOffset) {
     selectEcu({13});
     rig.engine.TimeOffset[ModuleEcu] = 5 * 60000;
