@@ -28,7 +28,7 @@ public:
         ViewEnabled,
         Record_link_quality, // "Record &link quality": the link's figures as series
         Auto_reconnect,      // "Reconnect &automatically" after a pulled cable, checked at start
-        Scanning, // a register scan runs: the entries that talk to the unit are disabled
+        Scanning,            // a register scan runs: the entries that talk to the unit are disabled
         ItemCount
     };
     Q_ENUM(Item)
