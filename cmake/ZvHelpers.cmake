@@ -54,6 +54,35 @@ function(zv_test name)
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${ARG_ENV}" TIMEOUT 300)
 endfunction()
 
+# zv_fuzz_target(<name> SOURCES ... LIBS ... CORPUS <dir>): a libFuzzer target
+# (fuzz preset, clang). The preset instruments every library it links; the target
+# adds libFuzzer's main. Each target is listed with its corpus in
+# ${CMAKE_BINARY_DIR}/fuzz_targets.txt for scripts/fuzz, and built by fuzz_targets.
+function(zv_fuzz_target name)
+  cmake_parse_arguments(ARG "" "CORPUS" "SOURCES;LIBS" ${ARGN})
+  if(NOT (ZV_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang"))
+    return()
+  endif()
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+  zv_warnings(${name})
+  if(NOT TARGET fuzz_targets)
+    add_custom_target(fuzz_targets)
+  endif()
+  add_dependencies(fuzz_targets ${name})
+  set_property(GLOBAL APPEND PROPERTY ZV_FUZZ_LIST "$<TARGET_FILE:${name}> ${ARG_CORPUS}")
+endfunction()
+
+# Writes the list of fuzz targets; called once at the end of the top-level file.
+function(zv_write_fuzz_list)
+  get_property(list GLOBAL PROPERTY ZV_FUZZ_LIST)
+  list(JOIN list "\n" text)
+  file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/fuzz_targets.txt CONTENT "${text}\n")
+endfunction()
+
 # zv_assert_headless(<target>): the target and everything it links, transitively, stay
 # clear of Qt Gui, Qt Widgets, QCustomPlot, *_ui libraries and the shell. Checked at
 # configure time; a test checks the linked binary as well.

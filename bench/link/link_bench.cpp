@@ -146,7 +146,7 @@ bool benchStream(bool earlyWake, int seconds) {
     Rig rig(earlyWake);
     if (!rig.startSimulator())
         return false;
-    rig.live.component.setActive(true);
+    rig.live.port.DurIveRada.setActive(true);
     rig.live.engine->LinkState = ssBusy;
     if (!rig.live.engine->Set_Module(ModuleEcu)) {
         std::fprintf(stderr, "the simulated ECU did not answer\n");

@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "simulator: %s\n", qPrintable(error));
         return 1;
     }
-    rig.component.setActive(true);
+    rig.port.DurIveRada.setActive(true);
     rig.engine->LinkState = ssIdle;
     rig.engine->setScanResultPath(rig.home.filePath(QStringLiteral("Scan_Result.rtf")));
 

@@ -113,7 +113,7 @@ std::vector<Trace> recordDrive(std::size_t frames, const std::vector<int>& rows)
         for (std::size_t i = 0; i < rows.size(); ++i) {
             const int row = rows[i];
             auto& pts = traces[i].points;
-            if (RegisterTable[row].Kind == 1) {
+            if (RegisterTable[row].Kind == RegisterKind::Lamp) {
                 // A lamp row: its level pair 3k / 3k+1; a change is a vertical edge.
                 const int base = 3 * (row - 1);
                 const int level = base + (drive.lamp(row) ? 1 : 0);

@@ -1,8 +1,9 @@
 // Renders an engine unit's oscillogram window after a minute of a simulated stream:
-//   oscillo_shot [--dark] OUT.png [width height] [--measure]
+//   oscillo_shot [--dark] OUT.png [width height] [--measure] [--legend] [--editor]
 // --dark draws it in the program's dark look. With --measure the picture shows a
 // measurement made as a user makes it: a double click on the chart, then the line's
-// end dragged to a later moment.
+// end dragged to a later moment. --legend shows the series list; --editor pictures the
+// series editor instead of the window.
 // Every register of the engine unit is selected; values and lamps come as the converters
 // record them (a lamp adds its two points only when it changes).
 
@@ -10,12 +11,14 @@
 #include "oscillo/chart_interaction.h"
 #include "oscillo/osc_chart.h"
 #include "oscillo/oscillogram_window.h"
+#include "oscillo/series_editor.h"
 #include "protocol/commands.h"
 #include "protocol/look_colours.h"
 #include "protocol/registers.h"
 #include "shell/theme.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QImage>
 
 #include <cmath>
@@ -33,7 +36,8 @@ int main(int argc, char** argv) {
         ++argv;
     }
     if (argc < 2) {
-        std::fprintf(stderr, "usage: oscillo_shot [--dark] OUT.png [width height] [--measure]\n");
+        std::fprintf(stderr, "usage: oscillo_shot [--dark] OUT.png [width height] [--measure] "
+                             "[--legend] [--editor]\n");
         return 2;
     }
     ApplyLook(dark ? Look::Dark : Look::Classic);
@@ -41,6 +45,8 @@ int main(int argc, char** argv) {
     for (int i = 2; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
     const bool measure = args.removeAll(QStringLiteral("--measure")) > 0;
+    const bool legend = args.removeAll(QStringLiteral("--legend")) > 0;
+    const bool editorOnly = args.removeAll(QStringLiteral("--editor")) > 0;
     const int width = args.size() >= 2 ? args[0].toInt() : 1600;
     const int height = args.size() >= 2 ? args[1].toInt() : 900;
 
@@ -61,7 +67,7 @@ int main(int argc, char** argv) {
         drive.advance(t);
         for (int r : rows) {
             TMopaProtocol& reg = RegisterTable[r];
-            if (reg.Kind == 1) {
+            if (reg.Kind == RegisterKind::Lamp) {
                 const float level = 3.0f * float(r - range.first);
                 const bool on = drive.lamp(r);
                 if (on != (reg.Value == 1.0f)) {
@@ -104,7 +110,21 @@ int main(int argc, char** argv) {
         window.Chart1->replotNow();
         QApplication::processEvents();
     }
-    const QImage shot = window.grab().toImage();
+    if (legend) {
+        window.ChangeColor->setChecked(true);
+        QApplication::processEvents();
+        window.Chart1->replotNow();
+        QApplication::processEvents();
+    }
+    QImage shot;
+    if (editorOnly) {
+        SeriesEditor editor(window.recording(), &window);
+        editor.show();
+        QApplication::processEvents();
+        shot = editor.grab().toImage();
+    } else {
+        shot = window.grab().toImage();
+    }
     if (!shot.save(QString::fromLocal8Bit(argv[1]))) {
         std::fprintf(stderr, "cannot write %s\n", argv[1]);
         return 1;

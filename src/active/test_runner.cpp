@@ -502,7 +502,7 @@ void ActiveTestRunner::finish(const QString& autosaveName, bool afterException) 
         } catch (...) {
         }
         e.LinkState = ssIdle;
-        e.menu().setStartCaption(QStringLiteral("&Start"));
+        e.menu().setStartEntry(MenuState::StartEntry::Start);
     }
     if (m_phase != BalancePhase::None)
         m_shownPhase = BalancePhase::Recovery; // the display ends green

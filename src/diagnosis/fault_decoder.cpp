@@ -41,7 +41,7 @@ QString unknownFaultLineText(std::uint8_t code, std::uint8_t starts) {
            QStringLiteral(" engine starts passed.");
 }
 
-FaultFrame decodeFaultReply(int unit, int mode, const ByteString& rx) {
+FaultFrame decodeFaultReply(int unit, FaultMode mode, const ByteString& rx) {
     FaultFrame f;
     qsizetype first = 0; // the data occupy [first, end)
     qsizetype end = 0;
@@ -66,7 +66,7 @@ FaultFrame decodeFaultReply(int unit, int mode, const ByteString& rx) {
 
     qsizetype p = first;
     while (p < end && byteAt(rx, p) != proto::FrameStart) {
-        if (unit == ModuleEcu && mode == 3) {
+        if (unit == ModuleEcu && mode == FaultMode::Identify) {
             const qsizetype n = std::min<qsizetype>(IdentBlock, end - p);
             const ByteString block = rx.mid(p, n);
             f.lines.push_back(
@@ -77,7 +77,7 @@ FaultFrame decodeFaultReply(int unit, int mode, const ByteString& rx) {
                 f.lines.push_back(
                     {QStringLiteral("ECU info as text: ") + text, ColouredLines::Green});
             p += n;
-        } else if (unit == ModuleEcu && (mode == 1 || mode == 2)) {
+        } else if (unit == ModuleEcu && (mode == FaultMode::Read || mode == FaultMode::Clear)) {
             if (end - p < 2)
                 break; // a code without its count
             const std::uint8_t code = byteAt(rx, p);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "protocol/bytes.h"
+#include "protocol/faults.h"
 
 #include <QString>
 
@@ -32,7 +33,7 @@ struct FaultFrame {
 // followed by another byte is passed over. Only the N data bytes of the frame are
 // decoded, never a byte beyond them; an entry starting with 0xFF, or one that does
 // not fit into the frame any more, ends the decoding.
-FaultFrame decodeFaultReply(int unit, int mode, const ByteString& rx);
+FaultFrame decodeFaultReply(int unit, FaultMode mode, const ByteString& rx);
 
 // The text at the start of an identification block: its printable ASCII bytes up
 // to the first other byte, trailing blanks left off; empty when that is shorter

@@ -23,17 +23,16 @@ ByteString oneByte(unsigned char b) {
 }
 
 // The command row of a request mode; 0 for a mode that sends no request.
-int commandOf(int mode) {
+int commandOf(FaultMode mode) {
     switch (mode) {
-    case 1:
+    case FaultMode::Read:
         return cmdSelfDiagnostic;
-    case 2:
+    case FaultMode::Clear:
         return cmdClearErrors;
-    case 3:
+    case FaultMode::Identify:
         return cmdGetEcuNumber;
-    default:
-        return 0;
     }
+    return 0;
 }
 
 // Leaves the engine idle however the reading ends, exceptions included.
@@ -53,7 +52,7 @@ void FaultCodeReader::send(unsigned char byte) {
         m_engine.port().writeBytes(oneByte(byte));
 }
 
-void FaultCodeReader::CUGetError(int mode) {
+void FaultCodeReader::CUGetError(FaultMode mode) {
     // A reading started from inside the waits of another one (a menu click) would
     // empty the buffer under it; the running reading is finished first.
     if (m_running)
@@ -66,9 +65,7 @@ void FaultCodeReader::CUGetError(int mode) {
     e.LinkState = ssBusy;
     if (m_show)
         m_show();
-    e.RxData.clear();
-    e.RxFlag = 0;
-    e.RxArmed = 0;
+    e.armExchange(e.expectedReply(), ReplyWatch::Off); // frames, not replies
 
     m_report.add(ColouredLines::Navy,
                  e.ModuleState[e.CurrentModule].ShortName +
@@ -87,11 +84,11 @@ void FaultCodeReader::CUGetError(int mode) {
             const int command = commandOf(mode);
             if (command != 0) {
                 const TMopaProtMng& row = Command(command);
-                e.port().setLineEnd(row.reply);
+                e.armExchange(row.reply, ReplyWatch::Off);
                 send(byteAt(row.request, 0));
-                if (mode == 1)
+                if (mode == FaultMode::Read)
                     m_report.add(QStringLiteral("Get self-diagnoctic data..."));
-                else if (mode == 2)
+                else if (mode == FaultMode::Clear)
                     m_report.add(QStringLiteral("Clear self-diagnoctic data..."));
             }
             if (e.collecting())
@@ -99,8 +96,7 @@ void FaultCodeReader::CUGetError(int mode) {
             e.fixedPause(ReplyPause);
 
             // "End Req" starts the unit's transmission of its frame.
-            e.RxData.clear();
-            e.port().setLineEnd(Command(cmdEndReq).reply);
+            e.armExchange(Command(cmdEndReq).reply, ReplyWatch::Off);
             send(proto::EndReq);
             if (e.collecting())
                 log.add(QStringLiteral("Tx :") + BytesToHex(oneByte(proto::EndReq)));
@@ -126,7 +122,7 @@ void FaultCodeReader::CUGetError(int mode) {
         m_report.add(ColouredLines::Red, failure);
     if (e.collecting())
         log.add(QStringLiteral("Read self-diagnostic codes terminated. "));
-    e.RxData.clear();
+    e.discardRx();
     e.LinkState = ssIdle;
 
     // The report is on disk after every reading; a file that cannot be written is
@@ -140,7 +136,7 @@ void FaultCodeReader::CUGetError(int mode) {
 
 // Looks for the first complete frame: at most 31 looks, 30 ms apart. A look that
 // finds one decodes it into the report. Returns whether a frame was decoded.
-bool FaultCodeReader::poll(int mode, int& tries) {
+bool FaultCodeReader::poll(FaultMode mode, int& tries) {
     LinkEngine& e = m_engine;
     DebugLog& log = e.log();
     const TMopaProtMng& pace = Command(cmdSelfDiagnostic);
@@ -151,13 +147,13 @@ bool FaultCodeReader::poll(int mode, int& tries) {
         if (e.portLost())
             break;
         ++tries;
-        const FaultFrame f = decodeFaultReply(e.CurrentModule, mode, e.RxData);
+        const FaultFrame f = decodeFaultReply(e.CurrentModule, mode, e.RxData());
         if (f.start >= 0 && f.length >= 0 && e.collecting())
             log.add(QStringLiteral("Get Packet Length... -> ") + FormatCount(f.length));
         if (f.complete) {
             if (e.collecting())
                 log.add(ColouredLines::Purple,
-                        QStringLiteral("Buff before: ") + BytesToHex(e.RxData));
+                        QStringLiteral("Buff before: ") + BytesToHex(e.RxData()));
             for (const ReportLine& line : f.lines) {
                 if (line.colour)
                     m_report.setColour(*line.colour);
@@ -166,10 +162,10 @@ bool FaultCodeReader::poll(int mode, int& tries) {
             done = true;
             if (e.collecting()) {
                 log.add(ColouredLines::Green, QStringLiteral("Packet extracted: ") +
-                                                  BytesToHex(e.RxData, f.position - 1));
+                                                  BytesToHex(e.RxData(), f.position - 1));
                 log.add(QStringLiteral("Packet position: ") + FormatCount(double(f.position)));
                 e.OverMaxSeen = 0;
-                log.add(QStringLiteral("Buff left: ") + FormatCount(double(e.RxData.size())));
+                log.add(QStringLiteral("Buff left: ") + FormatCount(double(e.RxData().size())));
             }
         }
         e.fixedPause(pace.pollInterval);

@@ -25,10 +25,9 @@ class FaultCodeReader : public FaultReader {
 public:
     FaultCodeReader(LinkEngine& engine, ColouredLines& report, QString path = DiagnosticResultFile);
 
-    // mode 1 reads the fault codes, 2 clears them, 3 reads the identification.
-    void CUGetError(int mode) override;
-    void GetCUErrorsClick() { CUGetError(1); }
-    void ClearCUErrorsClick() { CUGetError(2); }
+    void CUGetError(FaultMode mode) override;
+    void GetCUErrorsClick() { CUGetError(FaultMode::Read); }
+    void ClearCUErrorsClick() { CUGetError(FaultMode::Clear); }
 
     // Makes the report window visible; called at the start of every reading.
     void setShowReport(std::function<void()> show) { m_show = std::move(show); }
@@ -38,7 +37,7 @@ public:
 
 private:
     void send(unsigned char byte);
-    bool poll(int mode, int& tries);
+    bool poll(FaultMode mode, int& tries);
 
     LinkEngine& m_engine;
     ColouredLines& m_report;

@@ -3,6 +3,7 @@
 #include "protocol/formatters.h"
 
 #include <algorithm>
+#include <exception>
 
 LinkEngine::LinkEngine(const Seams& seams) : m_s(seams) {
     for (int m = ModuleEcu; m <= ModuleAircon; ++m) {
@@ -16,9 +17,13 @@ LinkEngine::LinkEngine(const Seams& seams) : m_s(seams) {
                          if (item == MenuState::Collect_debug)
                              log->setCollecting(on);
                      });
+    m_s.port->bind([this] { DurIveRadaDataAvailable(); }, [this] { DurIveRadaLinkLost(); });
 }
 
-LinkEngine::~LinkEngine() = default;
+LinkEngine::~LinkEngine() {
+    // The port's thread must not hand bytes to an engine that is going.
+    m_s.port->bind({}, {});
+}
 
 void LinkEngine::setView(LinkView* view) {
     m_s.view = view;
@@ -41,7 +46,7 @@ QString LinkEngine::timeText() const {
 }
 
 QString LinkEngine::flagText() const {
-    return RxFlag ? QStringLiteral("True") : QStringLiteral("False");
+    return m_rxFlag ? QStringLiteral("True") : QStringLiteral("False");
 }
 
 // ---- receive path
@@ -50,23 +55,22 @@ void LinkEngine::DurIveRadaDataAvailable() {
     const ByteString chunk = port().readString();
     const std::int64_t ms = port().arrivalMs();
     // Only the new chunk is searched for the expected reply, never RxData.
-    const ByteString expected = port().lineEnd();
-    if (RxArmed == 1 && !expected.isEmpty() && chunk.contains(expected))
-        RxFlag = 1;
+    if (m_rxArmed == 1 && !m_expected.isEmpty() && chunk.contains(m_expected))
+        m_rxFlag = 1;
 
     if (!chunk.isEmpty()) {
         // Forget the stamps of bytes that are no longer in RxData.
         const std::int64_t base = rxBase();
         while (!m_chunks.empty() && m_chunks.front().end <= base)
             m_chunks.pop_front();
-        RxData.append(chunk);
+        m_rxData.append(chunk);
         m_rxReceived += chunk.size();
         m_chunks.push_back({m_rxReceived, ms});
         m_quality.bytesArrived(ms, chunk.size());
         // A unit that streams while no exchange consumes its bytes (a stop that was
         // not obeyed, line noise) must not fill the memory: keep the newest bytes.
-        if (RxData.size() > RxLimit)
-            RxData.remove(0, RxData.size() - RxLimit);
+        if (m_rxData.size() > RxLimit)
+            m_rxData.remove(0, m_rxData.size() - RxLimit);
     }
     pump().wake();
 }
@@ -86,7 +90,7 @@ void LinkEngine::DurIveRadaLinkLost() {
 }
 
 std::int64_t LinkEngine::rxArrivalMs(qsizetype index) const {
-    if (index < 0 || index >= RxData.size())
+    if (index < 0 || index >= m_rxData.size())
         return m_s.pump->nowMs();
     const std::int64_t abs = rxBase() + index;
     // The first chunk that ends after the byte holds it.
@@ -97,9 +101,35 @@ std::int64_t LinkEngine::rxArrivalMs(qsizetype index) const {
     return it->ms;
 }
 
+void LinkEngine::armExchange(const ByteString& expected, ReplyWatch watch) {
+    m_rxData.clear();
+    m_rxFlag = 0;
+    m_rxArmed = std::uint8_t(watch);
+    m_expected = expected;
+}
+
+void LinkEngine::dropRxFront(qsizetype count) {
+    m_rxData.remove(0, std::clamp<qsizetype>(count, 0, m_rxData.size()));
+}
+
+std::int64_t LinkEngine::restartTimeLine(int module) {
+    if (module < 0 || module >= ModuleSlots)
+        return 0;
+    const auto i = std::size_t(module);
+    TimeOffset[i] = 0;
+    if (!streams(module)) {
+        StreamStart[i] = 0;
+        return 0;
+    }
+    StreamStart[i] = m_rxData.isEmpty() ? pump().nowMs() : rxArrivalMs(0);
+    OscTime = 0;
+    NextScrollMark = ScrollStep;
+    return StreamStart[i];
+}
+
 void LinkEngine::dropRxThrough(std::int64_t absEnd) {
-    const std::int64_t n = std::clamp<std::int64_t>(absEnd - rxBase(), 0, RxData.size());
-    RxData.remove(0, qsizetype(n));
+    const std::int64_t n = std::clamp<std::int64_t>(absEnd - rxBase(), 0, m_rxData.size());
+    m_rxData.remove(0, qsizetype(n));
 }
 
 // ---- waiting
@@ -124,4 +154,34 @@ void LinkEngine::lookPause(int pollMs, std::int64_t deadline) {
     const std::int64_t rest = deadline - pump().nowMs();
     if (rest > 0 && !m_portLost)
         pump().pause(int(std::min<std::int64_t>(pollMs, rest)));
+}
+
+// ---- commands
+
+bool LinkEngine::runCommand(const std::function<void()>& command) {
+    if (m_commandDepth > 0) {
+        m_deferred.push_back(command);
+        StopDiag(); // a stream ends at its next pass; other exchanges run to their end
+        return false;
+    }
+    std::exception_ptr first;
+    const auto runOne = [&](const std::function<void()>& fn) {
+        ++m_commandDepth;
+        try {
+            fn();
+        } catch (...) {
+            if (!first)
+                first = std::current_exception();
+        }
+        --m_commandDepth;
+    };
+    runOne(command);
+    while (!m_deferred.empty()) {
+        const std::function<void()> next = std::move(m_deferred.front());
+        m_deferred.pop_front();
+        runOne(next);
+    }
+    if (first)
+        std::rethrow_exception(first);
+    return true;
 }

@@ -13,6 +13,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <vector>
 
 // What the link engine is doing. The numbers are compared across the program.
@@ -23,6 +24,32 @@ enum TLinkState : std::uint8_t {
     ssIdle = 4,
     ssBusy = 6,
     ssLinkLost = 8,
+};
+
+// What the register probe (WaitForParamRespond) heard; the numbers are its result.
+enum class ParamReply : std::uint8_t {
+    Refused = 0, // the unit sent the error reply 0xFE
+    Echoed = 1,  // the unit echoed the register: it is supported
+    Silent = 255,
+};
+
+// How the scan's command exchange (WaitForMngRespondS) classed the answer.
+enum class ScanReply : std::uint8_t {
+    Refused = 0,  // 0xFE
+    Answered = 1, // anything else
+    Silent = 2,   // nothing, or exactly 0x00 0x00
+};
+
+// What the scan's register exchange (WaitForParamRespondS) got.
+enum class ScanSample : std::uint8_t {
+    None = 0,    // refused or silent
+    Sampled = 1, // the register answered and its stream was sampled
+};
+
+// Whether the data handler watches the incoming chunks for the expected reply.
+enum class ReplyWatch : std::uint8_t {
+    Off = 0, // streams and fault-code frames: replies are not watched
+    On = 1,
 };
 
 struct TModuleState {
@@ -38,9 +65,8 @@ struct TModuleState {
 // its operations as its own methods.
 //
 //     QtEventPump pump;                       // or VirtualPump in tests
-//     SerialLinkPort port(DurIveRada);        // or FakeLinkPort
+//     SerialLinkPort port;                    // or FakeLinkPort
 //     LinkEngine engine({&pump, &port, &prompts, &log, &menu, &view});
-//     port.bind(engine);                      // data handler and hang-up
 //     engine.setConverters(...); engine.setIndicators(...); engine.setOscillo(...);
 //     engine.setFaults(...);
 //     engine.Initial();
@@ -50,6 +76,9 @@ struct TModuleState {
 // for the stream), however many looks it took. A pulled cable (DurIveRadaLinkLost)
 // makes every wait end at once as if the unit were silent, until Initial opens
 // the port again. The log's collection switch follows MenuState::Collect_debug.
+//
+// The receive state (RxData, RxFlag, RxArmed, PosR, the expected reply) is the
+// engine's alone: armExchange() starts an exchange, everyone else reads it.
 class LinkEngine {
 public:
     struct Seams {
@@ -82,10 +111,25 @@ public:
     // The port reported hang-up or an I/O error: the unit counts as silent at once.
     void DurIveRadaLinkLost();
     bool WaitForMngRespond(int command, bool showMessage);
-    std::uint8_t WaitForParamRespond(int row);
+    ParamReply WaitForParamRespond(int row);
     bool CUStopRequest();
-    std::uint8_t WaitForMngRespondS(std::uint8_t code);
-    std::uint8_t WaitForParamRespondS(std::uint8_t reg);
+    ScanReply WaitForMngRespondS(std::uint8_t code);
+    ScanSample WaitForParamRespondS(std::uint8_t reg);
+
+    // Starts an exchange: empties RxData, clears RxFlag, keeps the reply the data
+    // handler looks for in each new chunk and whether it looks (RxArmed).
+    void armExchange(const ByteString& expected, ReplyWatch watch = ReplyWatch::On);
+    // Takes count bytes (a consumed frame) from RxData's front; their stamps go too.
+    void dropRxFront(qsizetype count);
+    // Empties RxData when a reading is over; the flags and the expected reply stay.
+    void discardRx() { m_rxData.clear(); }
+
+    // ---- the receive state, read-only
+    const ByteString& RxData() const { return m_rxData; }
+    std::uint8_t RxArmed() const { return m_rxArmed; }
+    std::uint8_t RxFlag() const { return m_rxFlag; }
+    int PosR() const { return m_posR; } // 1-based position in RxData, 0: not found
+    const ByteString& expectedReply() const { return m_expected; }
 
     // ---- start-up and detection
     void Initial();
@@ -101,6 +145,18 @@ public:
 
     // ---- active-test probe
     void Diagnostics_ECUActive();
+
+    // ---- commands that talk to the unit (menu entries, buttons)
+    // Every wait handles events, so a command can be clicked while another one
+    // waits on the link. It never runs nested in that wait: while a command runs,
+    // runCommand asks a running stream to stop and keeps the new command until the
+    // outermost one has returned, then runs it. Returns whether it ran at once.
+    // What a deferred command throws reaches the caller of the outermost one.
+    bool runCommand(const std::function<void()>& command);
+    // A command is running (and may be waiting on the link).
+    bool commandRunning() const { return m_commandDepth > 0; }
+    // Commands waiting for the running one to return.
+    qsizetype deferredCommands() const { return qsizetype(m_deferred.size()); }
 
     // ---- register scan
     // The whole scan: every module code, and every register of each code that
@@ -126,11 +182,6 @@ public:
     void goIdle();
 
     // ---- shared state (the program's globals)
-    ByteString RxData;
-    std::uint8_t RxArmed = 0;
-    std::uint8_t RxFlag = 0;
-    int PosR = 0; // 1-based position in RxData, 0: not found
-
     TLinkState LinkState = ssScanning;
     std::array<TModuleState, ModuleSlots> ModuleState{};
     int CurrentModule = ModuleEcu;
@@ -145,16 +196,26 @@ public:
     std::array<std::int64_t, ModuleSlots> TimeOffset{};
     TMopa_Packet ActivePacket;
     std::int64_t OscTime = 0;
-    // The stream loop scrolls the streaming module's time axis by 60000 ms whenever
-    // OscTime passes this mark, which then grows by 60000. A clear of the oscillogram
-    // during a stream restarts its time line and puts the mark back to 60000.
-    std::int64_t NextScrollMark = 60000;
+    // The stream loop scrolls the streaming module's time axis by ScrollStep ms
+    // whenever OscTime passes this mark, which then grows by ScrollStep.
+    static constexpr std::int64_t ScrollStep = 60000;
+    std::int64_t NextScrollMark = ScrollStep;
     std::uint8_t OverMaxSeen = 0;
     // The last stream ended because the unit fell silent, did not answer its stop
     // request or the port was lost (the state is back to ssIdle all the same); the
     // active tests end their run on it.
     bool StreamFailed = false;
 
+    // The module's recording was cleared: its time line starts again. While it
+    // streams, the new start is the arrival of the oldest byte not yet taken, so no
+    // later frame gets a time before it; the rest of the frame being converted goes
+    // to 0 and the axis steps count from one minute again. Returns the new start
+    // (0 when the module does not stream).
+    std::int64_t restartTimeLine(int module);
+    // A stream of the module runs (or is stopping).
+    bool streams(int module) const {
+        return module == CurrentModule && (LinkState == ssStreaming || LinkState == ssStopping);
+    }
     // The link's health while a unit streams (frames, bytes and rejections per second).
     const LinkQuality& quality() const { return m_quality; }
     // The running stream was started by "&Start" (a plain stream, not an active test).
@@ -204,7 +265,7 @@ private:
     // Arming and looking of the scan's two exchanges.
     void armForRefusal();
     void waitScanLooks();
-    qsizetype rxBase() const { return qsizetype(m_rxReceived - RxData.size()); }
+    qsizetype rxBase() const { return qsizetype(m_rxReceived - m_rxData.size()); }
     void dropRxThrough(std::int64_t absEnd);
     // The scan's loops and bookkeeping.
     void scanModules();
@@ -220,8 +281,16 @@ private:
     mutable IndicatorHooks m_noIndicators;
     mutable OscilloHooks m_noOscillo;
 
-    // Receive bookkeeping. RxData is always the tail of everything received (others
-    // only empty it or cut its front), so a byte is named by its index in that
+    // The receive state. Written by the data handler (RxData, RxFlag) and by the
+    // exchanges; nothing outside the engine writes it.
+    ByteString m_rxData;
+    std::uint8_t m_rxArmed = 0;
+    std::uint8_t m_rxFlag = 0;
+    int m_posR = 0;
+    ByteString m_expected; // the reply the armed data handler looks for
+
+    // Receive bookkeeping. RxData is always the tail of everything received (it is
+    // only emptied or cut at its front), so a byte is named by its index in that
     // whole stream: RxData[i] is byte rxBase() + i.
     struct Chunk {
         std::int64_t end; // index after the chunk's last byte in the whole stream
@@ -232,6 +301,9 @@ private:
     bool m_portLost = false;
     LinkQuality m_quality;
     bool m_plainStream = false;
+
+    int m_commandDepth = 0;
+    std::deque<std::function<void()>> m_deferred;
 
     // The running scan. Its stop request survives a stop exchange that goes
     // unanswered meanwhile (which leaves ssLinkLost in place of ssIdle).

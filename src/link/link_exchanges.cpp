@@ -46,10 +46,7 @@ bool LinkEngine::WaitForMngRespond(int command, bool showMessage) {
         log().add(QStringLiteral("Tx :") + BytesToHex(row.request) + QStringLiteral(" -> ") +
                   row.name);
     }
-    RxData.clear();
-    RxFlag = 0;
-    RxArmed = 1;
-    port().setLineEnd(row.reply);
+    armExchange(row.reply);
 
     const ByteString wake = oneByte(proto::Wake);
     if (command == cmdInit) {
@@ -57,7 +54,7 @@ bool LinkEngine::WaitForMngRespond(int command, bool showMessage) {
         fixedPause(wakePause());
         send(wake);
         fixedPause(wakePause());
-        RxFlag = 1; // "Init" awaits no answer
+        m_rxFlag = 1; // "Init" awaits no answer
     } else if (command >= cmdEcuSelect && command <= cmdAirconSelect) {
         send(wake);
         fixedPause(wakePause());
@@ -73,23 +70,23 @@ bool LinkEngine::WaitForMngRespond(int command, bool showMessage) {
         log().add(QStringLiteral("--MNG Start waiting RxFlag! ->"));
 
     const std::int64_t deadline = pump().nowMs() + waitLength(row);
-    while (RxFlag == 0 && !m_portLost && pump().nowMs() < deadline) {
+    while (m_rxFlag == 0 && !m_portLost && pump().nowMs() < deadline) {
         lookPause(row.pollInterval, deadline);
         if (collecting()) {
             log().add(ColouredLines::Navy,
                       QStringLiteral("--MNG Waiting for RxFlag Event... Timeout! ->") + timeText());
-            log().add(QStringLiteral("--Buff! ->") + BytesToHex(RxData));
+            log().add(QStringLiteral("--Buff! ->") + BytesToHex(m_rxData));
             log().add(QStringLiteral("--Flag! ->") + flagText());
         }
     }
 
-    if (RxFlag == 1) {
+    if (m_rxFlag == 1) {
         if (collecting()) {
             log().add(ColouredLines::Red, QStringLiteral("--MNG We get RxFlag! ->") + timeText());
-            log().add(QStringLiteral("--Buff! ->") + BytesToHex(RxData));
+            log().add(QStringLiteral("--Buff! ->") + BytesToHex(m_rxData));
             log().add(QStringLiteral("--Flag! ->") + flagText());
         }
-        RxFlag = 0;
+        m_rxFlag = 0;
         result = true;
     } else {
         LinkState = ssLinkLost;
@@ -98,7 +95,7 @@ bool LinkEngine::WaitForMngRespond(int command, bool showMessage) {
     return result;
 }
 
-std::uint8_t LinkEngine::WaitForParamRespond(int row) {
+ParamReply LinkEngine::WaitForParamRespond(int row) {
     const TMopaProtocol& reg = RegisterTable[row];
 
     if (collecting()) {
@@ -106,54 +103,51 @@ std::uint8_t LinkEngine::WaitForParamRespond(int row) {
         log().add(QStringLiteral("Tx :") + BytesToHex(oneByte(reg.Addr)) + QStringLiteral(" - ") +
                   reg.Name);
     }
-    RxData.clear();
-    RxFlag = 0;
-    RxArmed = 1;
-    port().setLineEnd(oneByte(reg.Addr)); // a supporting unit echoes the address
+    armExchange(oneByte(reg.Addr)); // a supporting unit echoes the address
     send(oneByte(reg.Addr));
 
     const EchoOutcome echo = waitForEcho(Command(cmdReqPreff), reg.Name, QString());
     if (!echo.echoed && !echo.refused) {
         LinkState = ssLinkLost;
         reportSilent(reg.Name, true);
-        return 255;
+        return ParamReply::Silent;
     }
     // An error reply wins even when the echo came in the same look.
-    return echo.refused ? 0 : 1;
+    return echo.refused ? ParamReply::Refused : ParamReply::Echoed;
 }
 
 LinkEngine::EchoOutcome LinkEngine::waitForEcho(const TMopaProtMng& timing, const QString& name,
                                                 const QString& refusedSuffix) {
     EchoOutcome outcome;
     const std::int64_t deadline = pump().nowMs() + waitLength(timing);
-    while (RxFlag == 0 && !m_portLost && pump().nowMs() < deadline) {
+    while (m_rxFlag == 0 && !m_portLost && pump().nowMs() < deadline) {
         lookPause(timing.pollInterval, deadline);
         if (collecting()) {
             log().add(ColouredLines::Green,
                       QStringLiteral("PAR Waiting for RxFlag Event... Timeout!"));
-            log().add(QStringLiteral("Buff! ->") + BytesToHex(RxData));
+            log().add(QStringLiteral("Buff! ->") + BytesToHex(m_rxData));
             log().add(QStringLiteral("Flag! ->") + flagText());
         }
-        const qsizetype at = RxData.indexOf(char(proto::ErrorReply));
+        const qsizetype at = m_rxData.indexOf(char(proto::ErrorReply));
         if (at >= 0) {
-            PosR = int(at) + 1;
+            m_posR = int(at) + 1;
             if (collecting()) {
                 log().add(ColouredLines::Red, QStringLiteral("Error! -> ") + name + refusedSuffix);
-                log().add(QStringLiteral("Buff Len:") + FormatCount(double(RxData.size())) +
-                          QStringLiteral("PosR:") + FormatCount(PosR) + QStringLiteral(" ->") +
-                          BytesToHex(RxData));
+                log().add(QStringLiteral("Buff Len:") + FormatCount(double(m_rxData.size())) +
+                          QStringLiteral("PosR:") + FormatCount(m_posR) + QStringLiteral(" ->") +
+                          BytesToHex(m_rxData));
             }
             outcome.refused = true;
             break;
         }
     }
 
-    if (RxFlag == 1) {
-        RxFlag = 0;
+    if (m_rxFlag == 1) {
+        m_rxFlag = 0;
         outcome.echoed = true;
         if (collecting()) {
             log().add(ColouredLines::Red, QStringLiteral("PAR We get RxFlag! ->") + timeText());
-            log().add(QStringLiteral("Buff! ->") + BytesToHex(RxData));
+            log().add(QStringLiteral("Buff! ->") + BytesToHex(m_rxData));
             log().add(QStringLiteral("Flag! ->") + flagText());
             log().add(QStringLiteral("Parementr ") + name + QStringLiteral(" is ACTIVE"));
         }
@@ -186,63 +180,59 @@ bool LinkEngine::CUStopRequest() {
 // judge a reply of several bytes by its first chunk.
 // The scan's byte is answered, refused (RxFlag: 0xFE seen) or met with silence.
 void LinkEngine::armForRefusal() {
-    RxData.clear();
-    RxFlag = 0;
-    RxArmed = 1;
-    port().setLineEnd(oneByte(proto::ErrorReply));
+    armExchange(oneByte(proto::ErrorReply));
 }
 
 // Up to three looks of 100 ms, over as soon as anything arrived.
 void LinkEngine::waitScanLooks() {
-    for (int look = 1; RxFlag == 0 && RxData.isEmpty() && look <= 3 && !m_portLost; ++look) {
+    for (int look = 1; m_rxFlag == 0 && m_rxData.isEmpty() && look <= 3 && !m_portLost; ++look) {
         pump().processPending();
         fixedPause(100);
     }
 }
 
-std::uint8_t LinkEngine::WaitForMngRespondS(std::uint8_t code) {
-    std::uint8_t result = 0;
+ScanReply LinkEngine::WaitForMngRespondS(std::uint8_t code) {
+    ScanReply result = ScanReply::Refused;
     armForRefusal();
     send(oneByte(code));
     fixedPause(wakePause());
 
     waitScanLooks();
 
-    if (RxFlag == 1) {
-        RxFlag = 0;
-        result = 0;
-    } else if (!RxData.isEmpty() && RxData != ByteString(2, '\0')) {
+    if (m_rxFlag == 1) {
+        m_rxFlag = 0;
+        result = ScanReply::Refused;
+    } else if (!m_rxData.isEmpty() && m_rxData != ByteString(2, '\0')) {
         if (code != proto::ExitDiag && code != proto::ReqPreff) {
             log().add(ColouredLines::Blue,
                       QStringLiteral("Tx (select level) -> ") + BytesToHex(oneByte(code)));
-            log().add(ColouredLines::Red,
-                      QStringLiteral("Rx <- ") + BytesToHex(RxData) + QStringLiteral(" - Active"));
+            log().add(ColouredLines::Red, QStringLiteral("Rx <- ") + BytesToHex(m_rxData) +
+                                              QStringLiteral(" - Active"));
         }
-        result = 1;
+        result = ScanReply::Answered;
     } else {
-        result = 2;
+        result = ScanReply::Silent;
     }
     return result;
 }
 
-std::uint8_t LinkEngine::WaitForParamRespondS(std::uint8_t reg) {
-    std::uint8_t result = 0;
+ScanSample LinkEngine::WaitForParamRespondS(std::uint8_t reg) {
+    ScanSample result = ScanSample::None;
     armForRefusal();
     send(oneByte(reg));
 
     waitScanLooks();
 
-    if (RxFlag == 1) {
-        RxFlag = 0;
-        result = 0;
-    } else if (!RxData.isEmpty()) {
-        log().add(ColouredLines::Red, QStringLiteral("Rx parametr: ") + BytesToHex(RxData));
+    if (m_rxFlag == 1) {
+        m_rxFlag = 0;
+        result = ScanSample::None;
+    } else if (!m_rxData.isEmpty()) {
+        log().add(ColouredLines::Red, QStringLiteral("Rx parametr: ") + BytesToHex(m_rxData));
         fixedPause(wakePause());
         send(oneByte(proto::EndReq)); // the unit starts streaming this register
-        RxFlag = 0;
-        port().setLineEnd(oneByte(proto::FrameStart));
-        RxData.clear();
-        for (int look = 1; RxFlag == 0 && RxData.isEmpty() && look <= 30 && !m_portLost; ++look) {
+        armExchange(oneByte(proto::FrameStart));
+        for (int look = 1; m_rxFlag == 0 && m_rxData.isEmpty() && look <= 30 && !m_portLost;
+             ++look) {
             pump().processPending();
             fixedPause(100);
             if (LinkState == ssIdle) // the user aborted the scan
@@ -250,8 +240,8 @@ std::uint8_t LinkEngine::WaitForParamRespondS(std::uint8_t reg) {
         }
         fixedPause(100);
         pump().processPending();
-        log().add(QStringLiteral("Current value: ") + BytesToHex(RxData));
-        result = 1;
+        log().add(QStringLiteral("Current value: ") + BytesToHex(m_rxData));
+        result = ScanSample::Sampled;
     }
     return result;
 }

@@ -17,10 +17,7 @@ void LinkEngine::Diagnostics_ECUActive() {
             break;
 
         TMopaActive& test = ActiveTable[t];
-        RxData.clear();
-        RxFlag = 0;
-        RxArmed = 1;
-        port().setLineEnd(test.Code);
+        armExchange(test.Code);
         // "SELF LEARN control" is probed switched on, every other test off.
         const char value = t == 14 ? char(0x01) : char(0x00);
         send(test.Code + ByteString(1, value));

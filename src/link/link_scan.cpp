@@ -140,17 +140,17 @@ void LinkEngine::scanModules() {
             return;
         showScanTimes(code, 0);
         const std::int64_t codeStart = pump().nowMs();
-        RxData.clear();
+        m_rxData.clear();
         send(ByteString(1, char(proto::Wake)));
         fixedPause(WakeMs);
         send(ByteString(1, char(proto::Wake)));
         fixedPause(WakeMs);
         view().setDetectPosition(code);
-        RxData.clear();
-        const std::uint8_t answer = WaitForMngRespondS(std::uint8_t(code));
+        m_rxData.clear();
+        const ScanReply answer = WaitForMngRespondS(std::uint8_t(code));
         m_scan.codeTimeMs += pump().nowMs() - codeStart;
         ++m_scan.codesDone;
-        if (answer != 1)
+        if (answer != ScanReply::Answered)
             continue; // nothing selected, nothing to stop
         scanRegisters(std::uint8_t(code));
         scanStopRequest();
@@ -163,11 +163,11 @@ void LinkEngine::scanRegisters(std::uint8_t code) {
     m_scan.moduleStartMs = pump().nowMs();
     m_scan.registersDone = 0;
     for (int reg = FirstRegisterByte; reg <= LastRegisterByte && !scanStopped(); ++reg) {
-        RxData.clear();
+        m_rxData.clear();
         view().setDetectPosition(reg);
         view().setDetectModule(hex2(code) + QStringLiteral(":") + hex2(reg));
         showScanTimes(code, reg);
-        if (WaitForMngRespondS(proto::ReqPreff) != 1)
+        if (WaitForMngRespondS(proto::ReqPreff) != ScanReply::Answered)
             break;
         WaitForParamRespondS(std::uint8_t(reg));
         WaitForMngRespondS(proto::ExitDiag); // stops the stream; its answer does not matter

@@ -45,7 +45,7 @@ void LinkEngine::Initial() {
         prompts().warning(PortNotResponding);
     } else {
         for (int m : {ModuleEcu, ModuleAt}) {
-            RxData.clear();
+            m_rxData.clear();
             LinkState = ssBusy;
             if (Set_Module(m)) {
                 if (collecting())
@@ -55,10 +55,10 @@ void LinkEngine::Initial() {
                     if (m == ModuleEcu) {
                         Diagnostics_ECUActive();
                         if (m_s.faults)
-                            m_s.faults->CUGetError(3);
+                            m_s.faults->CUGetError(FaultMode::Identify);
                     }
                     if (m_s.faults)
-                        m_s.faults->CUGetError(1);
+                        m_s.faults->CUGetError(FaultMode::Read);
                 } else {
                     ModuleState[m].Present = 0;
                 }
@@ -75,8 +75,16 @@ void LinkEngine::Initial() {
     view().closeDetect();
     LinkState = ssIdle; // what closing the detection window does
 
-    if (ModuleState[ModuleEcu].Present)
-        Set_Module(ModuleEcu);
+    // Selecting the engine unit on a port that did not open meets "Port not open";
+    // the error from opening is the one the user can act on.
+    try {
+        if (ModuleState[ModuleEcu].Present)
+            Set_Module(ModuleEcu);
+    } catch (...) {
+        if (openError)
+            std::rethrow_exception(openError);
+        throw;
+    }
     if (openError)
         std::rethrow_exception(openError);
 }
@@ -147,11 +155,11 @@ bool LinkEngine::Diagnostics() {
             result = false;
             break;
         }
-        const std::uint8_t answer = WaitForParamRespond(r);
-        if (answer == 1) {
+        const ParamReply answer = WaitForParamRespond(r);
+        if (answer == ParamReply::Echoed) {
             ++CalcLength[m];
             reg.Selected = true;
-            if (reg.Kind != 2)
+            if (reg.Kind != RegisterKind::None)
                 reg.ListIndex = indicators().addSensor(m, reg.Name);
             if (reg.isGroup()) {
                 while (r + 1 <= last && RegisterTable[r + 1].isBit()) {
@@ -163,7 +171,7 @@ bool LinkEngine::Diagnostics() {
             }
             if (m == ModuleAt && !WaitForMngRespond(cmdExitDiag, true))
                 break;
-        } else if (answer == 0) {
+        } else if (answer == ParamReply::Refused) {
             // A refused register is never probed again; it is not streamed either,
             // even if an earlier start-up (another car) had selected it.
             reg.Unsupported = true;

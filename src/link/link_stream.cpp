@@ -14,7 +14,6 @@ namespace {
 constexpr int StreamPoll = 20; // ms between looks for a frame
 constexpr std::int64_t StreamSilence =
     250 * 20; // no complete frame for this long: the unit is gone
-constexpr std::int64_t ScrollStep = 60000;
 
 ByteString oneByte(unsigned char b) {
     return ByteString(1, char(b));
@@ -56,7 +55,7 @@ void LinkEngine::Set_Packets() {
 
 void LinkEngine::StartClick() {
     ActivePacket.clear();
-    if (menu().startCaption() != QStringLiteral("&Start")) {
+    if (menu().startEntry() != MenuState::StartEntry::Start) {
         StopDiag();
         return;
     }
@@ -81,7 +80,7 @@ void LinkEngine::StartDiag() {
         prompts().warning(QStringLiteral("ECU request is empty. Exit."));
         return;
     }
-    menu().setStartCaption(QStringLiteral("&Stop"));
+    menu().setStartEntry(MenuState::StartEntry::Stop);
     if (collecting())
         log().add(QStringLiteral("Execute AnswerRespond"));
     LinkState = ssStreaming;
@@ -90,7 +89,7 @@ void LinkEngine::StartDiag() {
     try {
         ok = WaitForAnswerRespond();
     } catch (...) {
-        menu().setStartCaption(QStringLiteral("&Start"));
+        menu().setStartEntry(MenuState::StartEntry::Start);
         throw;
     }
     if (!ok) {
@@ -101,7 +100,7 @@ void LinkEngine::StartDiag() {
         else
             prompts().warning(text);
     }
-    menu().setStartCaption(QStringLiteral("&Start"));
+    menu().setStartEntry(MenuState::StartEntry::Start);
 }
 
 void LinkEngine::StopDiag() {
@@ -110,7 +109,7 @@ void LinkEngine::StopDiag() {
     if (LinkState != ssStreaming)
         return;
     LinkState = ssStopping;
-    menu().setStartCaption(QStringLiteral("&Start"));
+    menu().setStartEntry(MenuState::StartEntry::Start);
     pump().wake();
 }
 
@@ -125,9 +124,7 @@ bool LinkEngine::WaitForAnswerRespond() {
     const int frameSize = dataLength + 2;
     const std::vector<int> rows = FrameRows(m);
 
-    RxData.clear();
-    RxFlag = 0;
-    RxArmed = 0; // replies are not watched during the stream
+    armExchange(m_expected, ReplyWatch::Off); // replies are not watched during the stream
     try {
         send(ActivePacket.Request + ModulePackets[m].Request);
     } catch (...) {
@@ -144,8 +141,8 @@ bool LinkEngine::WaitForAnswerRespond() {
     }
     fixedPause(270);
     if (collecting())
-        log().add(QStringLiteral("Buff after packet put: ") + BytesToHex(RxData));
-    RxData.clear();
+        log().add(QStringLiteral("Buff after packet put: ") + BytesToHex(m_rxData));
+    m_rxData.clear();
     try {
         send(oneByte(proto::EndReq));
     } catch (...) {
@@ -168,8 +165,11 @@ bool LinkEngine::WaitForAnswerRespond() {
     // become this module's offset.
     bool timed = false;
     std::int64_t lastProgress = pump().nowMs();
+    // Silence ends only a stream that is still wanted: one asked to stop while the
+    // loop was held up (a modal dialog opened under it) just ends.
     const auto silent = [&] {
-        return m_portLost || pump().nowMs() - lastProgress >= StreamSilence;
+        return LinkState == ssStreaming &&
+               (m_portLost || pump().nowMs() - lastProgress >= StreamSilence);
     };
     // A look: 20 ms or until bytes arrive, never past the silence limit.
     const auto look = [&] {
@@ -181,9 +181,9 @@ bool LinkEngine::WaitForAnswerRespond() {
     do {
         pump().processPending();
         if (collecting())
-            view().setBufferStatus(int(RxData.size()));
-        const qsizetype start = RxData.indexOf(char(proto::FrameStart));
-        PosR = int(start) + 1;
+            view().setBufferStatus(int(m_rxData.size()));
+        const qsizetype start = m_rxData.indexOf(char(proto::FrameStart));
+        m_posR = int(start) + 1;
         if (start < 0) {
             look();
             if (silent()) {
@@ -191,36 +191,36 @@ bool LinkEngine::WaitForAnswerRespond() {
                 result = false;
                 if (collecting())
                     log().add(QStringLiteral("Buff is empty. Buff: ") +
-                              FormatCount(double(RxData.size())));
+                              FormatCount(double(m_rxData.size())));
             }
             continue;
         }
         if (collecting()) {
-            const int lengthByte = start + 1 < RxData.size() ? byteAt(RxData, start + 1) : 0;
+            const int lengthByte = start + 1 < m_rxData.size() ? byteAt(m_rxData, start + 1) : 0;
             log().add(QStringLiteral("Get Packet Length... -> ") + FormatCount(lengthByte));
-            log().add(QStringLiteral("Buff: ") + BytesToHex(RxData));
+            log().add(QStringLiteral("Buff: ") + BytesToHex(m_rxData));
         }
         if (start > 0 && rxBase() + start != garbageCountedAt) {
             // Bytes that belong to no frame: counted once; they go with the frame. The
             // rest of a rejected frame and the request's echo are not counted again.
             garbageCountedAt = rxBase() + start;
-            if (!afterReject && !(firstFrame && echo.endsWith(RxData.left(start))))
+            if (!afterReject && !(firstFrame && echo.endsWith(m_rxData.left(start))))
                 m_quality.frameRejected(rxArrivalMs(start), LinkQuality::Reject::GarbageBefore);
         }
         afterReject = false;
-        if (start + 1 < RxData.size() && byteAt(RxData, start + 1) != dataLength) {
+        if (start + 1 < m_rxData.size() && byteAt(m_rxData, start + 1) != dataLength) {
             // The length byte names another frame than the one asked for: a frame start
             // found inside data (a lost byte moved the search there) or a damaged frame.
             // Its bytes would land on the wrong registers; the search goes on after it.
             m_quality.frameRejected(rxArrivalMs(start + 1), LinkQuality::Reject::BadLength);
             if (collecting())
                 log().add(ColouredLines::Red, QStringLiteral("Frame length rejected: ") +
-                                                  BytesToHex(RxData.mid(start, 2)));
+                                                  BytesToHex(m_rxData.mid(start, 2)));
             dropRxThrough(rxBase() + start + 1);
             afterReject = true;
             continue;
         }
-        if (RxData.size() < start + frameSize) {
+        if (m_rxData.size() < start + frameSize) {
             pump().processPending();
             look();
             if (silent()) {
@@ -228,7 +228,7 @@ bool LinkEngine::WaitForAnswerRespond() {
                 result = false;
                 if (collecting())
                     log().add(QStringLiteral("Buff too small. Buff: ") +
-                              FormatCount(double(RxData.size())));
+                              FormatCount(double(m_rxData.size())));
             }
             continue;
         }
@@ -239,8 +239,8 @@ bool LinkEngine::WaitForAnswerRespond() {
         firstFrame = false;
         const std::int64_t frameEnd = rxBase() + start + frameSize;
         const std::int64_t arrived = rxArrivalMs(start + frameSize - 1);
-        const ByteString frame = RxData.mid(start, frameSize);
-        const ByteString extracted = RxData.left(start + frameSize);
+        const ByteString frame = m_rxData.mid(start, frameSize);
+        const ByteString extracted = m_rxData.left(start + frameSize);
         if (menu().isOn(MenuState::Collect_oscillo)) {
             OscTime = std::llabs(arrived - StreamStart[m]) + TimeOffset[m];
             timed = true;
@@ -251,9 +251,10 @@ bool LinkEngine::WaitForAnswerRespond() {
         }
         m_quality.frameAccepted(arrived);
         int pos = int(start) + 1 + 2;
-        PosR = pos;
+        m_posR = pos;
         if (collecting())
-            log().add(ColouredLines::Purple, QStringLiteral("Buff before: ") + BytesToHex(RxData));
+            log().add(ColouredLines::Purple,
+                      QStringLiteral("Buff before: ") + BytesToHex(m_rxData));
         convertFrame(m, frame, rows, pos);
         if (menu().isOn(MenuState::Show_oscillogram))
             oscillo().repaint(m);
@@ -266,7 +267,7 @@ bool LinkEngine::WaitForAnswerRespond() {
         }
         dropRxThrough(frameEnd);
         if (collecting())
-            log().add(QStringLiteral("Buff left: ") + FormatCount(double(RxData.size())));
+            log().add(QStringLiteral("Buff left: ") + FormatCount(double(m_rxData.size())));
     } while (LinkState == ssStreaming);
 
     m_quality.streamEnded(pump().nowMs());
@@ -282,7 +283,7 @@ bool LinkEngine::WaitForAnswerRespond() {
     pump().processPending();
     if (collecting())
         log().add(QStringLiteral("Thread terminated."));
-    RxData.clear();
+    m_rxData.clear();
     LinkState = ssIdle;
     return result;
 }
@@ -319,7 +320,7 @@ void LinkEngine::convertFrame(int module, const ByteString& frame, const std::ve
             log().add(QStringLiteral("-- Received ->") + FormatCount(RegisterTable[shown].Raw));
         }
         ++pos;
-        PosR = pos;
+        m_posR = pos;
         pump().processPending();
     }
 }

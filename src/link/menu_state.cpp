@@ -19,11 +19,15 @@ void MenuState::set(Item item, bool on) {
     emit changed(item, on);
 }
 
-void MenuState::setStartCaption(const QString& caption) {
-    if (m_startCaption == caption)
+void MenuState::setStartEntry(StartEntry entry) {
+    if (m_start == entry)
         return;
-    m_startCaption = caption;
-    emit startCaptionChanged(caption);
+    m_start = entry;
+    emit startCaptionChanged(startCaption());
+}
+
+QString MenuState::startCaption() const {
+    return m_start == StartEntry::Stop ? QStringLiteral("&Stop") : QStringLiteral("&Start");
 }
 
 void MenuState::setModeCaption(const QString& caption) {

@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QString>
 
+#include <cstdint>
+
 // The main menu's state that the engine, the values and the oscillogram read and
 // write: check marks, captions and enabled states. The main window binds its
 // actions to it in both directions; tests read it directly.
@@ -26,18 +28,25 @@ public:
         ViewEnabled,
         Record_link_quality, // "Record &link quality": the link's figures as series
         Auto_reconnect,      // "Reconnect &automatically" after a pulled cable, checked at start
-        Scanning, // a register scan runs: the entries that talk to the unit are disabled
+        Scanning,            // a register scan runs: the entries that talk to the unit are disabled
         ItemCount
     };
     Q_ENUM(Item)
+
+    // What the "&Start" entry does when chosen; its caption says it.
+    enum class StartEntry : std::uint8_t {
+        Start, // "&Start": a stream begins
+        Stop,  // "&Stop": the running stream ends
+    };
 
     explicit MenuState(QObject* parent = nullptr);
 
     bool isOn(Item item) const { return m_on[item]; }
     void set(Item item, bool on);
 
-    QString startCaption() const { return m_startCaption; } // "&Start" / "&Stop"
-    void setStartCaption(const QString& caption);
+    StartEntry startEntry() const { return m_start; }
+    void setStartEntry(StartEntry entry);
+    QString startCaption() const;                         // "&Start" / "&Stop"
     QString modeCaption() const { return m_modeCaption; } // "&Mode ECU" / "&Mode AT"
     void setModeCaption(const QString& caption);
 
@@ -48,6 +57,6 @@ signals:
 
 private:
     bool m_on[ItemCount] = {};
-    QString m_startCaption = QStringLiteral("&Start");
+    StartEntry m_start = StartEntry::Start;
     QString m_modeCaption = QStringLiteral("&Mode ECU");
 };

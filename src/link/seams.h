@@ -1,11 +1,13 @@
 #pragma once
 
 #include "protocol/bytes.h"
+#include "protocol/faults.h"
 
 #include <QDateTime>
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 
 // The link engine reaches the world only through these small interfaces, so that
 // it runs in tests with fakes and a virtual clock. Every method with a body is an
@@ -28,7 +30,8 @@ public:
     virtual QDateTime wallClock() = 0;
 };
 
-// What the engine needs of the serial port component.
+// What the engine and the main window need of the serial port component: the
+// line, the COM number the next open uses, and where its notifications go.
 class LinkPort {
 public:
     virtual ~LinkPort() = default;
@@ -42,9 +45,13 @@ public:
     // Monotonic ms (same clock as EventPump::nowMs) at which the bytes of the
     // current notification arrived at the device.
     virtual std::int64_t arrivalMs() const = 0;
-    // The expected reply of the current exchange, kept as the port's LineEnd.
-    virtual void setLineEnd(const ByteString& bytes) = 0;
-    virtual ByteString lineEnd() const = 0;
+    // The COM number the next open uses (the stored "Port" setting).
+    virtual int Port() const = 0;
+    virtual void setPort(int number) = 0;
+    // Routes the notifications: received bytes to dataAvailable, a lost device
+    // (hang-up, I/O error) to linkLost. Empty functions end the routing. The
+    // engine binds itself when it is made and unbinds when it goes.
+    virtual void bind(std::function<void()> dataAvailable, std::function<void()> linkLost) = 0;
 };
 
 // Warning and confirmation dialogs. Core code never opens one itself.
@@ -128,5 +135,5 @@ public:
 class FaultReader {
 public:
     virtual ~FaultReader() = default;
-    virtual void CUGetError(int mode) = 0;
+    virtual void CUGetError(FaultMode mode) = 0;
 };

@@ -1,44 +1,58 @@
 #include "link/serial_link_port.h"
 
-#include "link/link_engine.h"
-#include "serial/serial_port.h"
+SerialLinkPort::SerialLinkPort() {
+    DurIveRada.setObjectName(QStringLiteral("DurIveRada"));
+    DurIveRada.setBaudrate(9600);
+    DurIveRada.setByteSize(8);
+    DurIveRada.setParity(ptNone);
+    DurIveRada.setStopBits(sbOne);
+    // No flow control at all, DTR and RTS held off: the opening raises both lines
+    // (Linux does), the component drops them again right after.
+    DurIveRada.FlowCtrl().setRxDtrControl(dtrDisable);
+    DurIveRada.FlowCtrl().setRxRtsControl(rtsDisable);
+    DurIveRada.setPort(1);
+}
 
 SerialLinkPort::~SerialLinkPort() {
-    unbind();
+    bind({}, {});
+    if (DurIveRada.Active()) {
+        try {
+            DurIveRada.setActive(false);
+        } catch (...) {
+            // Closing at exit: nothing left to tell anyone.
+        }
+    }
 }
 
-void SerialLinkPort::bind(LinkEngine& engine) {
-    m_port.OnDataAvailable = [&engine](DOreDorIror*) { engine.DurIveRadaDataAvailable(); };
-    m_port.OnLinkLost = [&engine](DOreDorIror*) { engine.DurIveRadaLinkLost(); };
-    m_bound = true;
-}
-
-void SerialLinkPort::unbind() {
-    if (!m_bound)
-        return;
-    m_port.OnDataAvailable = nullptr;
-    m_port.OnLinkLost = nullptr;
-    m_bound = false;
+void SerialLinkPort::bind(std::function<void()> dataAvailable, std::function<void()> linkLost) {
+    if (dataAvailable)
+        DurIveRada.OnDataAvailable = [f = std::move(dataAvailable)](DOreDorIror*) { f(); };
+    else
+        DurIveRada.OnDataAvailable = nullptr;
+    if (linkLost)
+        DurIveRada.OnLinkLost = [f = std::move(linkLost)](DOreDorIror*) { f(); };
+    else
+        DurIveRada.OnLinkLost = nullptr;
 }
 
 bool SerialLinkPort::isActive() const {
-    return m_port.Active();
+    return DurIveRada.Active();
 }
 void SerialLinkPort::setActive(bool on) {
-    m_port.setActive(on);
+    DurIveRada.setActive(on);
 }
 void SerialLinkPort::writeBytes(const ByteString& bytes) {
-    m_port.WriteString(bytes);
+    DurIveRada.WriteString(bytes);
 }
 ByteString SerialLinkPort::readString() {
-    return m_port.ReadString();
+    return DurIveRada.ReadString();
 }
 std::int64_t SerialLinkPort::arrivalMs() const {
-    return m_port.ArrivalMs();
+    return DurIveRada.ArrivalMs();
 }
-void SerialLinkPort::setLineEnd(const ByteString& bytes) {
-    m_port.setLineEnd(bytes);
+int SerialLinkPort::Port() const {
+    return DurIveRada.Port();
 }
-ByteString SerialLinkPort::lineEnd() const {
-    return m_port.LineEnd();
+void SerialLinkPort::setPort(int number) {
+    DurIveRada.setPort(number);
 }

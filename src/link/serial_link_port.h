@@ -1,38 +1,35 @@
 #pragma once
 
 #include "link/seams.h"
+#include "serial/serial_port.h"
 
-class DOreDorIror;
-class LinkEngine;
-
-// The serial port component as the engine's LinkPort. bind() routes the
-// component's notifications to the engine: received bytes to its data handler,
-// a pulled cable (the device hung up) to DurIveRadaLinkLost.
+// The serial port component DurIveRada as the engine's and the main window's
+// LinkPort: 9600 baud, 8N1, no flow control, DTR and RTS off, COM1 until told
+// otherwise; the COM number is the component's.
+// The engine binds itself to it: received bytes reach its data handler, a pulled
+// cable (the device hung up) its link-lost handler.
 //
-//     DOreDorIror DurIveRada;
-//     SerialLinkPort port(DurIveRada);
+//     SerialLinkPort port;
 //     QtEventPump pump;
 //     LinkEngine engine({&pump, &port, &prompts, &log, &menu});
-//     port.bind(engine);
+//     port.setPort(5);
+//     engine.Initial();
 class SerialLinkPort : public LinkPort {
 public:
-    explicit SerialLinkPort(DOreDorIror& port) : m_port(port) {}
+    SerialLinkPort();
+    // Unbinds and closes the device.
     ~SerialLinkPort() override;
-
-    void bind(LinkEngine& engine);
-    void unbind();
+    SerialLinkPort(const SerialLinkPort&) = delete;
+    SerialLinkPort& operator=(const SerialLinkPort&) = delete;
 
     bool isActive() const override;
     void setActive(bool on) override;
     void writeBytes(const ByteString& bytes) override;
     ByteString readString() override;
     std::int64_t arrivalMs() const override;
-    void setLineEnd(const ByteString& bytes) override;
-    ByteString lineEnd() const override;
+    int Port() const override;
+    void setPort(int number) override;
+    void bind(std::function<void()> dataAvailable, std::function<void()> linkLost) override;
 
-    DOreDorIror& component() const { return m_port; }
-
-private:
-    DOreDorIror& m_port;
-    bool m_bound = false;
+    DOreDorIror DurIveRada;
 };

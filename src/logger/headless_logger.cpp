@@ -151,9 +151,8 @@ int HeadlessLogger::run() {
         }
     }
 
-    DOreDorIror component;
-    component.setPort(m_o.port);
-    SerialLinkPort port(component);
+    SerialLinkPort port;
+    port.setPort(m_o.port);
     QtEventPump pump;
     StreamPrompts prompts(m_err);
     DebugLog log;
@@ -167,7 +166,6 @@ int HeadlessLogger::run() {
     seams.log = &log;
     seams.menu = &menu;
     LinkEngine engine(seams);
-    port.bind(engine);
 
     OscRecording ecu, at;
     OscRecording* recordings[ModuleSlots] = {};
@@ -210,7 +208,7 @@ int HeadlessLogger::run() {
         say(QStringLiteral("zedovudera-log: %1").arg(QString::fromLocal8Bit(e.what())));
         return PortError;
     }
-    if (!component.Active())
+    if (!port.isActive())
         return PortError;
     if (stopAsked)
         return Done;
@@ -223,7 +221,7 @@ int HeadlessLogger::run() {
     if (m_o.faults || m_o.clearFaults) {
         const qsizetype first = report.count(); // start-up's readings stay out of it
         engine.LinkState = ssIdle;
-        faults.CUGetError(m_o.clearFaults ? 2 : 1);
+        faults.CUGetError(m_o.clearFaults ? FaultMode::Clear : FaultMode::Read);
         for (qsizetype i = first; i < report.count(); ++i)
             std::fprintf(m_out, "%s\n", qPrintable(report.line(i).text));
         std::fflush(m_out);

@@ -41,15 +41,28 @@ double distanceToSegment(const QPointF& p, const QPointF& a, const QPointF& b) {
 
 ChartInteraction::ChartInteraction(OscChart& chart, OscRecording& recording, QObject* parent)
     : QObject(parent), m_chart(chart), m_recording(recording) {
-    // AddMark and AddWheelScale: the chart's mouse, wheel and keys come here first.
+    // The chart's mouse, wheel and keys come here first.
     m_chart.installEventFilter(this);
-    m_chart.setMouseTracking(true);
     m_tipTimer.setSingleShot(true);
     m_tipTimer.setInterval(TipDelayMs);
     connect(&m_tipTimer, &QTimer::timeout, this, &ChartInteraction::showTip);
     // The bands and the line are in axis values and follow the view by themselves; the
     // note is placed in pixels.
     connect(&m_recording, &OscRecording::scalesChanged, this, &ChartInteraction::syncOverlay);
+    AddMark();
+    AddWheelScale();
+}
+
+void ChartInteraction::AddMark() {
+    if (m_hasMarksTip)
+        return;
+    m_hasMarksTip = true;
+    m_tipActive = true;
+    m_chart.setMouseTracking(true);
+}
+
+void ChartInteraction::AddWheelScale() {
+    m_hasWheelScale = true;
 }
 
 ChartInteraction::~ChartInteraction() = default;
@@ -208,6 +221,8 @@ void ChartInteraction::Chart1MouseMove(const QPoint& pos, Qt::MouseButtons butto
     case Drag::None:
         break;
     }
+    if (!m_hasMarksTip)
+        return;
     // Hover: the series under the pointer gives the tip's prefix; the tip follows after
     // the delay, and a tip already shown goes when the pointer leaves its point.
     const auto hit = HoverLookup::find(m_recording.series(), frame(), QPointF(pos));
@@ -413,6 +428,8 @@ bool ChartInteraction::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     case QEvent::Wheel: {
+        if (!m_hasWheelScale)
+            break;
         // One step per notch of 120; finer wheels add up their parts.
         auto* e = static_cast<QWheelEvent*>(event);
         m_wheelRest += e->angleDelta().y();

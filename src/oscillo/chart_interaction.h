@@ -66,6 +66,11 @@ public:
     void setView(const TimeSpan& view); // a view the user chose
     TimeSpan bounds() const;
 
+    // The hover tip and the wheel on the scales, each set up once (again after a file was
+    // loaded into the window: a second call changes nothing).
+    void AddMark();
+    void AddWheelScale();
+
     // The handlers, named after the events they serve.
     void Chart1MouseMove(const QPoint& pos, Qt::MouseButtons buttons);
     void Chart1MouseDown(Qt::MouseButton button, const QPoint& pos);
@@ -107,6 +112,8 @@ private:
     QString m_tipText;
     QString m_pendingTip;
     bool m_tipActive = true;
+    bool m_hasMarksTip = false;   // AddMark ran
+    bool m_hasWheelScale = false; // AddWheelScale ran
     QTimer m_tipTimer;
     QPoint m_lastMouse;
     int m_wheelRest = 0; // wheel units short of a notch

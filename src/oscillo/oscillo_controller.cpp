@@ -187,8 +187,7 @@ void OscilloController::discardJournals() {
 }
 
 bool OscilloController::streamRuns(int module) const {
-    return module == m_engine.CurrentModule &&
-           (m_engine.LinkState == ssStreaming || m_engine.LinkState == ssStopping);
+    return m_engine.streams(module);
 }
 
 std::pair<double, double> OscilloController::clearRange(int module) const {
@@ -236,25 +235,17 @@ void OscilloController::ClearOscillogram() {
     m_engine.pump().processPending();
     if (m < 0 || m >= ModuleSlots)
         return;
-    const auto i = static_cast<std::size_t>(m);
-    m_engine.TimeOffset[i] = 0;
     if (TFormOscillo* w = window(m))
         w->recording().clearStreamStarts();
-    if (!streamRuns(m)) {
-        m_engine.StreamStart[i] = 0;
-        return;
+    // A running stream's time line starts again here.
+    if (streamRuns(m)) {
+        const std::int64_t start = m_engine.restartTimeLine(m);
+        m_alignedStart[static_cast<std::size_t>(m)] = start;
+        if (TFormOscillo* w = window(m))
+            w->recording().addStreamStart(0, now().addMSecs(start - m_engine.pump().nowMs()));
+    } else {
+        m_engine.restartTimeLine(m);
     }
-    // A stream runs: its time line starts again here. The start is the arrival of the
-    // oldest byte not yet taken, so no later frame gets a time before it; the rest of the
-    // frame being converted goes to 0, and the axis steps start from one minute again.
-    m_engine.StreamStart[i] =
-        m_engine.RxData.isEmpty() ? m_engine.pump().nowMs() : m_engine.rxArrivalMs(0);
-    m_engine.OscTime = 0;
-    m_engine.NextScrollMark = OscRecording::TimeStep;
-    m_alignedStart[i] = m_engine.StreamStart[i];
-    if (TFormOscillo* w = window(m))
-        w->recording().addStreamStart(
-            0, now().addMSecs(m_engine.StreamStart[i] - m_engine.pump().nowMs()));
 }
 
 void OscilloController::scrollTime(int module, std::int64_t deltaMs) {

@@ -35,7 +35,7 @@ void OscilloSeriesRule::apply(int module, int row) {
             r.Series->setActive(false);
         return;
     }
-    if (r.Kind != 0 && r.Kind != 1)
+    if (r.Kind != RegisterKind::Gauge && r.Kind != RegisterKind::Lamp)
         return;
     if (r.Series) {
         if (!r.Series->isActive())
@@ -47,7 +47,7 @@ void OscilloSeriesRule::apply(int module, int row) {
                                   : nullptr;
     if (!recording)
         return;
-    const bool left = r.Max > 8 || r.Kind == 1;
+    const bool left = r.Max > 8 || r.Kind == RegisterKind::Lamp;
     // The custom scale holds at most nine registers a module, but wraps like the left one
     // rather than reading past the palette.
     const std::uint32_t rgb = takeColour(left ? m_leftCounter : m_customCounter);

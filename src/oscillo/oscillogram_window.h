@@ -65,6 +65,10 @@ public:
     // Where the live edge is while a stream runs; none: the end of the recording.
     void setLiveRange(std::function<std::optional<TimeSpan>()> range);
 
+    // The hover tip (once; again after a file was loaded) and the wheel on the scales.
+    void AddMark();
+    void AddWheelScale();
+
     // The tool strip's handlers.
     void ScrollBar_TransChange();
     void ChangeColorClick();

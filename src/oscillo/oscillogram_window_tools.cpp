@@ -46,6 +46,14 @@ void TFormOscillo::bindTools() {
     });
 }
 
+void TFormOscillo::AddMark() {
+    m_interaction->AddMark();
+}
+
+void TFormOscillo::AddWheelScale() {
+    m_interaction->AddWheelScale();
+}
+
 MeasurementState TFormOscillo::measurement() const {
     return m_interaction->measurement();
 }

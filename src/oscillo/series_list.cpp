@@ -68,6 +68,7 @@ void SeriesList::refresh(OscSeries* series) {
         if (all[i].get() != series || !item)
             continue;
         item->setText(series->title());
+        item->setToolTip(series->title()); // a long title is cut at the list's edge
         item->setIcon(swatch(series->colour()));
         item->setCheckState(series->isActive() ? Qt::Checked : Qt::Unchecked);
     }

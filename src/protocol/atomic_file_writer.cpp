@@ -17,9 +17,9 @@ AtomicFileWriter::~AtomicFileWriter() {
 bool AtomicFileWriter::fail(const QString& reason) {
     if (!m_failed) {
         m_failed = true;
+        m_reason = reason.isEmpty() ? QStringLiteral("unknown error") : reason;
         m_error = QStringLiteral("Cannot save \"%1\": %2")
-                      .arg(QDir::toNativeSeparators(m_path),
-                           reason.isEmpty() ? QStringLiteral("unknown error") : reason);
+                      .arg(QDir::toNativeSeparators(m_path), m_reason);
     }
     cancel();
     return false;
@@ -28,6 +28,7 @@ bool AtomicFileWriter::fail(const QString& reason) {
 bool AtomicFileWriter::open() {
     m_failed = false;
     m_error.clear();
+    m_reason.clear();
     if (QFileInfo(m_path).isDir())
         return fail(QStringLiteral("a folder of that name is in the way"));
     if (!m_file.open(QIODevice::WriteOnly))

@@ -38,6 +38,8 @@ public:
     bool abandon(const QString& reason) { return fail(reason); }
 
     QString errorString() const { return m_error; }
+    // The reason alone, without the file's name.
+    QString reason() const { return m_reason; }
     QString path() const { return m_path; }
 
 private:
@@ -46,6 +48,7 @@ private:
     QString m_path;
     QSaveFile m_file;
     QString m_error;
+    QString m_reason;
     bool m_failed = false;
 };
 

@@ -3,6 +3,15 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
+
+// What a fault-code reading does; the numbers are the reading's mode argument.
+enum class FaultMode : std::uint8_t {
+    Read = 1,     // the unit's fault codes
+    Clear = 2,    // clear them
+    Identify = 3, // the engine unit's identification
+};
+
 struct TMopaError {
     int Code = 0; // only the low byte is compared
     QString Text;

@@ -13,7 +13,7 @@ TMopaProtocol high(std::uint8_t addr, int valueNo, const QString& name) {
     r.ValueNo = valueNo;
     r.Name = name;
     r.Converter = ConvertNone;
-    r.Kind = 2;
+    r.Kind = RegisterKind::None;
     return r;
 }
 
@@ -26,7 +26,7 @@ TMopaProtocol val(std::uint8_t addr, int valueNo, const QString& name, Converter
     r.Name = name;
     r.Factor = factor;
     r.Converter = converter;
-    r.Kind = 0;
+    r.Kind = RegisterKind::Gauge;
     r.Color1 = color1;
     r.Color2 = color2;
     r.Min = min;
@@ -43,7 +43,7 @@ TMopaProtocol group(std::uint8_t addr, int bitRows, int masks, const QString& na
     r.ValueNo = 255;
     r.Name = name;
     r.Converter = ConvertBits;
-    r.Kind = 2;
+    r.Kind = RegisterKind::None;
     r.Min = bitRows;
     r.Max = masks;
     return r;
@@ -57,7 +57,7 @@ TMopaProtocol bit(std::uint8_t addr, int mask, const QString& name, const QStrin
     r.Name = name;
     r.BitMask = mask;
     r.Converter = ConvertNone;
-    r.Kind = 1;
+    r.Kind = RegisterKind::Lamp;
     r.Display = display;
     r.Hint = hint;
     return r;
@@ -181,5 +181,6 @@ bool HasHighByteRow(int r) {
     }
     const TMopaProtocol& prev = RegisterTable[static_cast<std::size_t>(r - 1)];
     const TMopaProtocol& row = RegisterTable[static_cast<std::size_t>(r)];
-    return prev.Kind == 2 && !row.isGroup() && (prev.ValueNo & 0xFF) == (row.ValueNo & 0xFF);
+    return prev.Kind == RegisterKind::None && !row.isGroup() &&
+           (prev.ValueNo & 0xFF) == (row.ValueNo & 0xFF);
 }

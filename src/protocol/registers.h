@@ -16,6 +16,13 @@ enum class ConverterKind : std::uint8_t {
     ConvertBits,
 };
 
+// How a register is shown on the indicator panel.
+enum class RegisterKind : std::uint8_t {
+    Gauge = 0,
+    Lamp = 1,
+    None = 2, // a group or high-byte row: shown through other rows
+};
+
 // One register of the live-data catalogue plus the run-time state that
 // detection, streaming, conversion, display, selection and recording share.
 struct TMopaProtocol {
@@ -26,7 +33,7 @@ struct TMopaProtocol {
     float Factor = 0.0f;
     int BitMask = 0;
     ConverterKind Converter = ConverterKind::ConvertNone;
-    std::uint8_t Kind = 2;    // 0 gauge, 1 lamp, 2 neither
+    RegisterKind Kind = RegisterKind::None;
     std::uint32_t Color1 = 0; // 0xRRGGBB
     std::uint32_t Color2 = 0;
     int Min = 0;

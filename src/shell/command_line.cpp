@@ -5,37 +5,20 @@
 #include "oscillo/osc_recording.h"
 
 #include <QCommandLineParser>
-#include <QCoreApplication>
 #include <QStringList>
 
 #include <cstdio>
 
 namespace {
 
+const QString ExportOption = QStringLiteral("export-csv");
+
 void print(std::FILE* to, const QString& text) {
     const QByteArray bytes = text.toLocal8Bit() + '\n';
     std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), to);
 }
 
-} // namespace
-
-std::optional<int> RunWithoutWindows(int argc, char** argv) {
-    QStringList args;
-    for (int i = 0; i < argc; ++i)
-        args << QString::fromLocal8Bit(argv[i]);
-    QCommandLineParser parser;
-    const QCommandLineOption exportOption(
-        QStringLiteral("export-csv"),
-        QStringLiteral("Writes the oscillogram FILE.tee as a table OUT.csv, without a window."));
-    parser.addOption(exportOption);
-    parser.addPositionalArgument(QStringLiteral("FILE.tee"), QStringLiteral("with --export-csv"));
-    parser.addPositionalArgument(QStringLiteral("OUT.csv"), QStringLiteral("with --export-csv"));
-    // The toolkit's own options (-platform and the like) belong to the windows.
-    parser.parse(args);
-    if (!parser.isSet(exportOption))
-        return std::nullopt;
-
-    QCoreApplication app(argc, argv); // the locale as the program takes it, no display
+int exportCsv(const QCommandLineParser& parser) {
     const QStringList files = parser.positionalArguments();
     if (files.size() != 2) {
         print(stderr, QStringLiteral("Usage: zedovudera --export-csv FILE.tee OUT.csv"));
@@ -55,4 +38,21 @@ std::optional<int> RunWithoutWindows(int argc, char** argv) {
         return 1;
     }
     return 0;
+}
+
+} // namespace
+
+HeadlessMode ExportCsvMode() {
+    HeadlessMode mode;
+    mode.addOptions = [](QCommandLineParser& parser) {
+        parser.addOption(QCommandLineOption(
+            ExportOption,
+            QStringLiteral(
+                "Writes the oscillogram FILE.tee as a table OUT.csv, without a window.")));
+        parser.addPositionalArgument(QStringLiteral("FILE.tee OUT.csv"),
+                                     QStringLiteral("The files of --export-csv."));
+    };
+    mode.wanted = [](const QCommandLineParser& parser) { return parser.isSet(ExportOption); };
+    mode.run = [](const QCommandLineParser& parser) { return ::exportCsv(parser); };
+    return mode;
 }

@@ -1,8 +1,7 @@
 #pragma once
 
-#include <optional>
+#include "shell/program_start.h"
 
-// Commands the program runs without any window, before a display is needed:
-//   zedovudera --export-csv FILE.tee OUT.csv
-// Returns the exit code of a command that ran, or nothing when the windows should start.
-std::optional<int> RunWithoutWindows(int argc, char** argv);
+// zedovudera --export-csv FILE.tee OUT.csv: an oscillogram file as a table, without a
+// window (and without a display).
+HeadlessMode ExportCsvMode();

@@ -1,16 +1,97 @@
-// Zedo Vudera: the main window and the about box, then the event loop until the
-// main window closes.
+// Zedo Vudera: the command line, then the main window and the about box, and the
+// event loop until the main window closes.
 #include "shell/application.h"
-#include "shell/command_line.h"
 #include "shell/main_window.h"
+#include "shell/program_start.h"
+#include "shell/signal_close.h"
+
+#include <QCommandLineParser>
+#include <QStandardPaths>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+QtMessageHandler g_previous = nullptr;
+
+// While the application object connects to the display: a display that cannot be
+// reached ends the program with one clear line instead of the toolkit's advice.
+void noDisplayHandler(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type == QtFatalMsg) {
+        std::fprintf(stderr, "%s\n", NoDisplayMessage);
+        std::_Exit(NoDisplayStatus);
+    }
+    if (g_previous)
+        g_previous(type, context, text);
+}
+
+// Closes whatever dialog or menu is open, then the main window; again until the
+// window has closed (a dialog may lie under another).
+void closeForSignal(TForm1& form, bool& closed) {
+    if (closed)
+        return;
+    if (QWidget* popup = QApplication::activePopupWidget())
+        popup->close();
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != &form)
+        modal->close();
+    form.close();
+    QTimer::singleShot(100, &form, [&form, &closed] { closeForSignal(form, closed); });
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
-    if (const auto done = RunWithoutWindows(argc, argv))
-        return *done;
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Zedo Vudera: engine and transmission diagnostics over a serial cable."));
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
+    for (const HeadlessMode& mode : HeadlessModes())
+        mode.addOptions(parser);
+    const bool parsed = parser.parse(arguments);
+
+    // Modes that need no display decide before any window is thought of.
+    if (!parsed || parser.isSet(help) || parser.isSet(version)) {
+        QCoreApplication app(argc, argv);
+        QCoreApplication::setApplicationName(QStringLiteral("zedovudera"));
+        QCoreApplication::setApplicationVersion(QStringLiteral("1.0.0.16"));
+        parser.process(app); // prints help, the version or the error, and exits
+        return 0;
+    }
+    for (const HeadlessMode& mode : HeadlessModes()) {
+        if (mode.wanted(parser)) {
+            QCoreApplication app(argc, argv);
+            return mode.run(parser);
+        }
+    }
+    if (!DisplayNamed()) {
+        std::fprintf(stderr, "%s\n", NoDisplayMessage);
+        return NoDisplayStatus;
+    }
+
+    g_previous = qInstallMessageHandler(noDisplayHandler);
     ZvApplication app(argc, argv);
+    qInstallMessageHandler(g_previous);
+
+    EnsureWritableWorkingDirectory(
+        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+
     TForm1 form;
+    bool closed = false;
+    QObject::connect(&form, &TForm1::closed, &app, [&closed] { closed = true; });
     QObject::connect(&form, &TForm1::closed, &app, &QApplication::quit, Qt::QueuedConnection);
+    // SIGTERM, SIGHUP, SIGINT: the window's own closing steps (the unit is told to
+    // stop, the settings and the report are stored); a second signal ends at once.
+    SignalClose signalClose;
+    QObject::connect(&signalClose, &SignalClose::requested, &form,
+                     [&form, &closed] { closeForSignal(form, closed); });
     form.FormCreate();
-    form.show();
+    if (!closed)
+        form.show();
     return app.exec();
 }

@@ -4,6 +4,7 @@
 #include "diagnosis/report_file.h"
 #include "diagnosis/report_window.h"
 #include "link/qt_event_pump.h"
+#include "link/serial_link_port.h"
 #include "oscillo/link_quality_series.h"
 #include "oscillo/oscillo_controller.h"
 #include "oscillo/oscillogram_window.h"
@@ -16,11 +17,9 @@
 #include "shell/debug_window.h"
 #include "shell/detection_window.h"
 #include "shell/error_report.h"
-#include "shell/main_port.h"
 #include "shell/qt_prompts.h"
 #include "shell/raised_label.h"
 #include "shell/screen_fit.h"
-#include "shell/serial_main_port.h"
 #include "shell/settings_store.h"
 #include "shell/status_line.h"
 #include "shell/theme.h"
@@ -30,6 +29,7 @@
 #include "values/sensor_dialog.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QGraphicsOpacityEffect>
@@ -56,34 +56,6 @@ constexpr int PanelWidth = 415;     // the registers box's right edge
 
 // What to do about a closed port, after "Port not open.".
 const QString PortAdvice = QStringLiteral("Choose Settings \u2192 Set com-port, then Reconnect.");
-
-// The engine's view of the main window's port, keeping what opening it threw:
-// start-up may meet a second error on the closed port afterwards ("Port not
-// open"), and the first one is the one the user can act on.
-class OpenErrorKeeper : public LinkPort {
-public:
-    explicit OpenErrorKeeper(MainPort*& port) : m_port(port) {}
-    std::exception_ptr openError;
-
-    bool isActive() const override { return m_port->isActive(); }
-    void setActive(bool on) override {
-        try {
-            m_port->setActive(on);
-        } catch (...) {
-            if (on)
-                openError = std::current_exception();
-            throw;
-        }
-    }
-    void writeBytes(const ByteString& bytes) override { m_port->writeBytes(bytes); }
-    ByteString readString() override { return m_port->readString(); }
-    std::int64_t arrivalMs() const override { return m_port->arrivalMs(); }
-    void setLineEnd(const ByteString& bytes) override { m_port->setLineEnd(bytes); }
-    ByteString lineEnd() const override { return m_port->lineEnd(); }
-
-private:
-    MainPort*& m_port;
-};
 
 // The engine's dialogs. While the program reconnects by itself nobody may be there to
 // press OK, so its warnings then only show, without waiting.
@@ -153,7 +125,7 @@ TForm1::TForm1(Services services, QWidget* parent)
     }
     m_port = m_services.port;
     if (!m_port) {
-        m_ownPort = std::make_unique<SerialMainPort>();
+        m_ownPort = std::make_unique<SerialLinkPort>();
         m_port = m_ownPort.get();
     }
     m_prompts = m_services.prompts;
@@ -193,15 +165,13 @@ TForm1::TForm1(Services services, QWidget* parent)
 
     LinkEngine::Seams seams;
     seams.pump = m_pump;
-    m_enginePort = std::make_unique<OpenErrorKeeper>(m_port);
-    seams.port = m_enginePort.get();
+    seams.port = m_port;
     m_enginePrompts = std::make_unique<ReconnectPrompts>(m_prompts);
     seams.prompts = m_enginePrompts.get();
     seams.log = &m_log;
     seams.menu = &m_menuState;
     seams.view = this;
     m_engine = std::make_unique<LinkEngine>(seams);
-    m_port->bind(*m_engine);
 
     m_panelLink = std::make_unique<EnginePanelLink>(*m_engine);
     m_panel = std::make_unique<IndicatorPanel>(*m_panelLink, m_client);
@@ -276,6 +246,8 @@ TForm1::TForm1(Services services, QWidget* parent)
     resize(MaxWidth, menuBar()->sizeHint().height() + NotActiveHeight + statusHeight());
     KeepOnScreen(this);
     centre();
+    if (QCoreApplication::instance())
+        QCoreApplication::instance()->installEventFilter(this);
 }
 
 void TForm1::centre() {
@@ -308,7 +280,7 @@ void TForm1::fitToModule() {
 
 TForm1::~TForm1() {
     // The port's thread must not hand bytes to an engine that is going.
-    m_port->unbind();
+    m_port->bind({}, {});
     delete m_activeWindow.data();
     m_active.reset();
     try {
@@ -439,10 +411,14 @@ void TForm1::bindMenu() {
 // ---- handlers
 
 void TForm1::run(const std::function<void()>& handler) {
-    ++m_nesting;
-    Guarded(handler);
-    --m_nesting;
-    if (m_nesting > 0)
+    // A command clicked while another one waits on the link (a stream, start-up, a
+    // fault-code reading, a scan) runs after it has returned; a close asked for
+    // meanwhile drops the commands still waiting.
+    m_engine->runCommand([this, handler] {
+        if (!m_closePending && !m_closed)
+            Guarded(handler);
+    });
+    if (m_engine->commandRunning())
         return;
     if (m_closePending) {
         m_closePending = false;
@@ -470,8 +446,8 @@ void TForm1::FormCreate() {
     });
 }
 
-void TForm1::FormKeyDown(int key) {
-    if (key != 27)
+void TForm1::FormKeyDown(KeyCode key) {
+    if (key != KeyCode::Escape)
         return;
     if (m_engine->LinkState == ssScanning || m_engine->scanRunning()) {
         m_engine->goIdle(); // ends a running scan without a question
@@ -482,16 +458,41 @@ void TForm1::FormKeyDown(int key) {
 }
 
 void TForm1::FormClose() {
-    StoreSettings(SettingsKeyPath);
+    // Closing always ends the program: a setting or a report that cannot be
+    // written is said (once each), and the closing goes on.
+    QStringList problems;
+    try {
+        StoreSettings(SettingsKeyPath);
+    } catch (const std::exception& e) {
+        problems << QString::fromUtf8(e.what());
+    }
     // The report exists once start-up has run; before that there is nothing to
     // write, and an earlier report file is kept.
-    if (m_cuError)
-        saveDiagnosticResult(m_report);
-    if (m_port->isActive()) {
-        if (m_engine->LinkState == ssStreaming)
-            StopDiag();
-        m_port->setActive(false);
+    if (m_cuError) {
+        try {
+            saveDiagnosticResult(m_report);
+        } catch (const std::exception& e) {
+            problems << QString::fromUtf8(e.what());
+        }
     }
+    if (m_port->isActive()) {
+        // A stream still running here (started outside the commands) is told to
+        // stop before its port closes.
+        if (m_engine->LinkState == ssStreaming || m_engine->LinkState == ssStopping) {
+            try {
+                m_engine->CUStopRequest();
+            } catch (...) {
+            }
+            m_engine->LinkState = ssIdle;
+        }
+        try {
+            m_port->setActive(false);
+        } catch (const std::exception& e) {
+            problems << QString::fromUtf8(e.what());
+        }
+    }
+    for (const QString& problem : problems)
+        ReportError(problem);
 }
 
 void TForm1::StartClick() {
@@ -501,8 +502,13 @@ void TForm1::StartClick() {
         m_active->ActiveStop();
         return;
     }
-    // Stopping needs no port; starting does.
-    if (m_engine->LinkState != ssStreaming && !portOpenOrAdvise())
+    // "&Stop" only asks the running stream to end: it is no command of its own.
+    if (m_engine->LinkState == ssStreaming) {
+        StopDiag();
+        return;
+    }
+    // Starting needs the port.
+    if (!portOpenOrAdvise())
         return;
     run([this] { m_engine->StartClick(); });
 }
@@ -642,7 +648,7 @@ void TForm1::ActiveTests1Click() {
 void TForm1::Scan_unknown_sensorsClick() {
     if (m_engine->scanRunning() || m_scanPending)
         return; // the entry is disabled meanwhile
-    if (m_nesting > 0 || m_engine->LinkState == ssStreaming) {
+    if (m_engine->commandRunning() || m_engine->LinkState == ssStreaming) {
         // A stream (or another exchange) runs below this handler: it ends first, and
         // the question and the scan come once it has returned, never inside its wait
         // (a dialog held open there would pass for a unit fallen silent).
@@ -708,8 +714,6 @@ void TForm1::setPort(int number) {
 // ---- engine
 
 void TForm1::Initial() {
-    auto* keeper = static_cast<OpenErrorKeeper*>(m_enginePort.get());
-    keeper->openError = nullptr;
     m_detecting = true;
     refreshStatus();
     try {
@@ -718,8 +722,6 @@ void TForm1::Initial() {
         m_detecting = false;
         refreshStatus();
         fitToModule();
-        if (keeper->openError)
-            std::rethrow_exception(keeper->openError);
         throw;
     }
     m_detecting = false;
@@ -849,6 +851,8 @@ void TForm1::linkLost() {
     // scan never runs on by itself.
     m_resumeStream = e.LinkState == ssStreaming && e.plainStream();
     m_resumeModule = e.CurrentModule;
+    // An active test ends with the link: no further phase, no override left behind.
+    m_active->ActiveStop();
     // A stream says so itself as it ends; the other exchanges report their unit as silent.
     if (!streaming && (e.LinkState == ssIdle || e.LinkState == ssLinkLost))
         m_prompts->notify(ClosedUnexpectedly);
@@ -869,7 +873,7 @@ void TForm1::reconnectSoon() {
         m_watch->stop();
         return;
     }
-    if (m_nesting > 0) {
+    if (m_engine->commandRunning()) {
         // Never inside another handler's wait: once they all have returned.
         m_reconnectPending = true;
         return;
@@ -881,7 +885,7 @@ void TForm1::reconnectNow() {
     LinkEngine& e = *m_engine;
     if (m_closed || !e.portLost() || !m_menuState.isOn(MenuState::Auto_reconnect))
         return;
-    if (m_nesting > 0) {
+    if (m_engine->commandRunning()) {
         m_reconnectPending = true;
         return;
     }
@@ -1068,10 +1072,25 @@ void TForm1::recordLinkQuality() {
 
 // ---- events
 
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    // Key preview: the window sees Escape before whichever of its controls has the
+    // focus (a control that takes Escape for itself must not stop the question).
+    if (event->type() == QEvent::KeyPress && watched != this) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (key->key() == Qt::Key_Escape && widget && widget->window() == this &&
+            !QApplication::activePopupWidget() && !QApplication::activeModalWidget()) {
+            keyPressEvent(key);
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
 void TForm1::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) {
         event->accept();
-        Guarded([this] { FormKeyDown(27); });
+        Guarded([this] { FormKeyDown(KeyCode::Escape); });
         return;
     }
     QMainWindow::keyPressEvent(event);
@@ -1086,7 +1105,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
     m_retryTimer->stop();
     // An active test ends with the program, whatever its window shows.
     m_active->ActiveStop();
-    if (m_nesting > 0) {
+    if (m_engine->commandRunning()) {
         // A stream (or start-up) runs in a loop nested below this event: close once
         // it has returned, so nothing it uses goes away under it.
         event->ignore();
@@ -1096,10 +1115,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
             m_engine->goIdle();
         return;
     }
-    if (!Guarded([this] { FormClose(); })) {
-        event->ignore();
-        return;
-    }
+    Guarded([this] { FormClose(); });
     m_closed = true;
     event->accept();
     m_oscillo->discardJournals();

@@ -11,7 +11,6 @@
 #include "shell/debug_window.h"
 #include "shell/detection_window.h"
 #include "shell/main_menu.h"
-#include "shell/main_port.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -31,10 +30,15 @@ class QTimer;
 class StatusLine;
 struct LinkStatusView;
 
+// The key codes the main window's key handler acts on.
+enum class KeyCode : int {
+    Escape = 27,
+};
+
 // What tests replace; null members get the real thing.
 struct MainServices {
     EventPump* pump = nullptr;             // the Qt event loop and the steady clock
-    MainPort* port = nullptr;              // the serial port component
+    LinkPort* port = nullptr;              // the serial port component
     Prompts* prompts = nullptr;            // message boxes
     QString configDir;                     // settings files; empty: the configuration directory
     QString journalDir;                    // oscillogram crash journals; empty: the state directory
@@ -57,7 +61,7 @@ public:
 
     // ---- handlers
     void FormCreate();
-    void FormKeyDown(int key);
+    void FormKeyDown(KeyCode key);
     // The work of closing; throws what it met (the close handler reports it).
     void FormClose();
     void StartClick();
@@ -98,7 +102,7 @@ public:
     bool WaitForMngRespond(int command, bool showMessage) {
         return m_engine->WaitForMngRespond(command, showMessage);
     }
-    std::uint8_t WaitForParamRespond(int row) { return m_engine->WaitForParamRespond(row); }
+    ParamReply WaitForParamRespond(int row) { return m_engine->WaitForParamRespond(row); }
     bool CUStopRequest() { return m_engine->CUStopRequest(); }
     void Initial();
     bool Set_Module(int module);
@@ -116,7 +120,7 @@ public:
     ColouredLines& report() { return m_report; }
     const MainMenu& mainMenu() const { return m_menu; }
     QAction* action(const QString& name) const { return m_menu.action(name); }
-    MainPort& DurIveRada() const { return *m_port; }
+    LinkPort& DurIveRada() const { return *m_port; }
     int Port() const;
     void setPort(int number);
     IndicatorPanel& indicatorPanel() const { return *m_panel; }
@@ -168,6 +172,7 @@ signals:
     void closed();
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -186,8 +191,9 @@ private:
     void createDebugWindow();
     void centre();
     void fitToModule();
-    // Runs an engine-driving handler: reports what it throws, and closes the
-    // window afterwards when a close was asked for meanwhile.
+    // Runs a handler that talks to the unit as the engine's command (never nested
+    // in another one's wait): reports what it throws, and closes the window
+    // afterwards when a close was asked for meanwhile.
     void run(const std::function<void()>& handler);
     LinkStatusView statusView() const;
     void setValuesStale(bool stale);
@@ -199,11 +205,10 @@ private:
 
     Services m_services;
     std::unique_ptr<EventPump> m_ownPump;
-    std::unique_ptr<MainPort> m_ownPort;
+    std::unique_ptr<LinkPort> m_ownPort;
     std::unique_ptr<Prompts> m_ownPrompts;
     EventPump* m_pump = nullptr;
-    MainPort* m_port = nullptr;
-    std::unique_ptr<LinkPort> m_enginePort; // m_port, as the engine sees it
+    LinkPort* m_port = nullptr;
     Prompts* m_prompts = nullptr;
 
     DebugLog m_log;
@@ -244,8 +249,7 @@ private:
     bool m_resumeStream = false;     // a plain stream ran when the cable went
     int m_resumeModule = 0;
 
-    int m_nesting = 0;           // handlers running that drive the engine
-    bool m_closePending = false; // a close waits for them to return
-    bool m_scanPending = false;  // a scan waits for them to return
+    bool m_closePending = false; // a close waits for the running command to return
+    bool m_scanPending = false;  // a scan waits for it too
     bool m_closed = false;
 };

@@ -1,10 +1,14 @@
 #include "shell/settings_store.h"
 
+#include "protocol/atomic_file_writer.h"
 #include "protocol/packet_error.h"
 #include "serial/port_names.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+#include <QTemporaryFile>
 
 #include <stdexcept>
 
@@ -42,6 +46,15 @@ QString TRegistry::rootFile() const {
 
 bool TRegistry::OpenKey(const QString& key, bool canCreate) {
     CloseKey();
+    // A store that cannot be written (no configuration directory, a read-only one,
+    // a folder where the root file belongs) does not open for writing.
+    if (canCreate) {
+        if (!QDir().mkpath(m_dir) || !QFileInfo(m_dir).isWritable())
+            return false;
+        const QFileInfo file(rootFile());
+        if (file.exists() && (!file.isFile() || !file.isWritable()))
+            return false;
+    }
     const QStringList parts = key.split(QLatin1Char('\\'), Qt::SkipEmptyParts);
     auto settings = std::make_unique<QSettings>(rootFile(), QSettings::IniFormat);
     if (settings->status() != QSettings::NoError)
@@ -76,10 +89,52 @@ int TRegistry::ReadInteger(const QString& name) const {
 void TRegistry::WriteInteger(const QString& name, int value) {
     if (!m_settings)
         fail(QStringLiteral("no key open"));
-    m_settings->setValue(name, value);
-    m_settings->sync();
-    if (m_settings->status() != QSettings::NoError)
-        fail(QStringLiteral("cannot write ") + m_settings->fileName());
+    const QString path = QFileInfo(m_settings->fileName()).absoluteFilePath();
+    const QString key = m_settings->group().isEmpty() ? name : m_settings->group() + '/' + name;
+    const auto failed = [&path](const QString& reason) {
+        throw EStoreSettings(QDir::toNativeSeparators(path) + QStringLiteral(": ") + reason);
+    };
+
+    // The settings' own writer does not see a failed final flush and would put a
+    // cut file in place of the store. So the value goes into a copy beside it, the
+    // copy is read back, and only a copy that holds it replaces the store, through
+    // the checked writer.
+    QByteArray before;
+    if (QFile::exists(path)) {
+        QFile old(path);
+        if (!old.open(QIODevice::ReadOnly))
+            failed(old.errorString());
+        before = old.readAll();
+    }
+    QTemporaryFile copy(path + QStringLiteral(".XXXXXX"));
+    if (!copy.open())
+        failed(copy.errorString());
+    if (copy.write(before) != before.size() || !copy.flush())
+        failed(copy.errorString());
+    copy.close();
+    {
+        QSettings updated(copy.fileName(), QSettings::IniFormat);
+        updated.setValue(key, value);
+        updated.sync();
+        if (updated.status() != QSettings::NoError)
+            failed(QStringLiteral("the new value could not be written"));
+    }
+    QFile written(copy.fileName());
+    if (!written.open(QIODevice::ReadOnly))
+        failed(written.errorString());
+    const QByteArray after = written.readAll();
+    written.close();
+    if (QSettings(copy.fileName(), QSettings::IniFormat).value(key).toString() !=
+        QString::number(value))
+        failed(QStringLiteral("the new value could not be written (is the disk full?)"));
+    AtomicFileWriter out(path);
+    if (!out.open() || !out.write(after) || !out.commit())
+        failed(out.reason());
+    // The open key reads the file afresh.
+    m_settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
+    if (!key.contains('/'))
+        return;
+    m_settings->beginGroup(key.left(key.lastIndexOf('/')));
 }
 
 bool OpenSettingsKey(TRegistry& registry, const QString& keyPath, const QString& section,
@@ -125,7 +180,12 @@ void StoreSettings(const QString& keyPath, int port, const QString& configDir) {
         TRegistry registry(configDir);
         if (OpenSettingsKey(registry, keyPath, Section, true))
             StoreRegistry(registry, port);
+    } catch (const EStoreSettings&) {
+        throw;
     } catch (...) {
         throw EMopa(16);
     }
 }
+
+EStoreSettings::EStoreSettings(const QString& where)
+    : EMopa(16), m_text(std::string(EMopa::what()) + ": " + where.toStdString()) {}

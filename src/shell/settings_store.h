@@ -1,8 +1,11 @@
 #pragma once
 
+#include "protocol/packet_error.h"
+
 #include <QString>
 
 #include <memory>
+#include <string>
 
 class QSettings;
 
@@ -23,7 +26,9 @@ public:
     Root RootKey = HKEY_CURRENT_USER;
 
     // Opens key (backslash separated, relative to the root). Without canCreate the
-    // key must already hold a value or a sub-key. Throws std::runtime_error when
+    // key must already hold a value or a sub-key; with it, the store must be
+    // writable (its directory can be made and written, the root file is a
+    // writable file or missing). Throws std::runtime_error when
     // the root file cannot be read.
     bool OpenKey(const QString& key, bool canCreate);
     void CloseKey();
@@ -31,7 +36,8 @@ public:
 
     // Throws std::runtime_error when the value is missing or not an integer.
     int ReadInteger(const QString& name) const;
-    // Written through at once; throws std::runtime_error when the store refuses it.
+    // Written through at once, whole or not at all: the store file is replaced
+    // only by a copy that holds the value. Throws EStoreSettings when it cannot.
     void WriteInteger(const QString& name, int value);
 
     static QString rootName(Root root);
@@ -52,10 +58,22 @@ bool OpenSettingsKey(TRegistry& registry, const QString& keyPath, const QString&
 int LoadRegistry(TRegistry& registry);
 void StoreRegistry(TRegistry& registry, int port);
 
+// "Failed to store settings" (EMopa 16) with the store's full path and the reason
+// after it: a store that opened for writing and then could not be written.
+class EStoreSettings : public EMopa {
+public:
+    explicit EStoreSettings(const QString& where);
+    const char* what() const noexcept override { return m_text.c_str(); }
+
+private:
+    std::string m_text;
+};
+
 // The stored port under keyPath\Communication; 0 when the key is missing. Throws
 // EMopa 17 "Failed to load settings" when "Port" is missing or not an integer.
 int LoadSettings(const QString& keyPath, const QString& configDir = QString());
-// Throws EMopa 16 "Failed to store settings" when the store cannot be written.
+// A store that cannot be opened for writing (see TRegistry::OpenKey) stores
+// nothing and says nothing; a write that fails after opening throws EStoreSettings.
 void StoreSettings(const QString& keyPath, int port, const QString& configDir = QString());
 
 // The key path the main window uses.

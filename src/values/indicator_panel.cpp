@@ -108,10 +108,10 @@ void IndicatorPanel::showLamp(int row, QGroupBox* box, int top) {
 
 void IndicatorPanel::hideControls(int row) {
     const TMopaProtocol& r = RegisterTable[row];
-    if (r.Kind == 0) {
+    if (r.Kind == RegisterKind::Gauge) {
         if (auto* gauge = dynamic_cast<QWidget*>(r.Gauge))
             gauge->hide();
-    } else if (r.Kind == 1) {
+    } else if (r.Kind == RegisterKind::Lamp) {
         if (auto* lamp = dynamic_cast<QWidget*>(r.Lamp))
             lamp->hide();
         if (auto* caption = dynamic_cast<QWidget*>(r.Caption))
@@ -142,10 +142,10 @@ void IndicatorPanel::Show_Indicators() {
         const TMopaProtocol& r = RegisterTable[row];
         if (!r.Unsupported) {
             if (r.Selected) {
-                if (r.Kind == 0 && moduleBox) {
+                if (r.Kind == RegisterKind::Gauge && moduleBox) {
                     showGauge(row, moduleBox, gaugeTop);
                     gaugeTop += GaugeStep;
-                } else if (r.Kind == 1 && registersBox) {
+                } else if (r.Kind == RegisterKind::Lamp && registersBox) {
                     showLamp(row, registersBox, lampTop);
                     lampTop += LampStep;
                 }
@@ -233,7 +233,7 @@ void IndicatorPanel::Select_sensorsClick() {
         r.Selected = false;
         if (r.isGroup())
             group = row;
-        if (r.Kind == 2)
+        if (r.Kind == RegisterKind::None)
             continue;
         r.Selected = dlg->isChecked(r.ListIndex);
         if (!r.Selected)

@@ -212,6 +212,12 @@ TEST_F(Runner, EveryWayOutEndsTheWholeRun) {
         {"automatic, recovering", [](ActiveTestRunner& r) { r.SButton_ABL(); }, 17000, true},
         {"manual balance", [](ActiveTestRunner& r) { r.cxRButton_MBL(2); }, 2000},
         {"self-learning", [](ActiveTestRunner& r) { r.SButton_SelfLearnig(); }, 3000},
+        {"manual tests",
+         [](ActiveTestRunner& r) {
+             r.manual().setChecked(12, true);
+             r.SButton_Manual();
+         },
+         3000},
         {"all cylinders off",
          [](ActiveTestRunner& r) {
              r.All_OFFchkClick(true);

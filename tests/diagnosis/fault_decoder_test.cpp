@@ -207,7 +207,7 @@ class Decode : public ::testing::TestWithParam<DecodeCase> {};
 
 TEST_P(Decode, Reply) {
     const DecodeCase& c = GetParam();
-    const FaultFrame f = decodeFaultReply(c.unit, c.mode, QByteArray::fromHex(c.hex));
+    const FaultFrame f = decodeFaultReply(c.unit, FaultMode(c.mode), QByteArray::fromHex(c.hex));
     EXPECT_EQ(f.complete, c.complete);
     if (c.complete) {
         EXPECT_EQ(f.position, c.position);
@@ -226,9 +226,9 @@ TEST(DecodeFrame, BufferBeginningInsideAFrameEndingInFrameStart) {
     ByteString rx = QByteArray::fromHex("55ff");
     while (rx.size() < 2 + 255 + 1)
         rx += frame;
-    EXPECT_FALSE(decodeFaultReply(2, 3, rx.left(2 + 255)).complete);
+    EXPECT_FALSE(decodeFaultReply(2, FaultMode::Identify, rx.left(2 + 255)).complete);
 
-    const FaultFrame f = decodeFaultReply(2, 3, rx);
+    const FaultFrame f = decodeFaultReply(2, FaultMode::Identify, rx);
     ASSERT_TRUE(f.complete);
     EXPECT_EQ(f.start, 2);
     EXPECT_EQ(f.position, 27);
@@ -237,12 +237,12 @@ TEST(DecodeFrame, BufferBeginningInsideAFrameEndingInFrameStart) {
 }
 
 TEST(DecodeFrame, FindsStartAndLengthBeforeTheFrameIsComplete) {
-    const FaultFrame f = decodeFaultReply(2, 1, QByteArray::fromHex("00ff0455"));
+    const FaultFrame f = decodeFaultReply(2, FaultMode::Read, QByteArray::fromHex("00ff0455"));
     EXPECT_EQ(f.start, 1);
     EXPECT_EQ(f.length, 4);
     EXPECT_FALSE(f.complete);
 
-    const FaultFrame none = decodeFaultReply(2, 1, QByteArray::fromHex("0001"));
+    const FaultFrame none = decodeFaultReply(2, FaultMode::Read, QByteArray::fromHex("0001"));
     EXPECT_EQ(none.start, -1);
     EXPECT_EQ(none.length, -1);
 }

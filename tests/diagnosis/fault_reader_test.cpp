@@ -76,7 +76,7 @@ protected:
     void read(int mode) {
         t0 = rig.pump.nowMs();
         stamp = rig.pump.wallClock().toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
-        reader.CUGetError(mode);
+        reader.CUGetError(FaultMode(mode));
     }
 
     // Written bytes with their times from the request, "hex@ms".
@@ -140,7 +140,7 @@ TEST_P(Replies, GoIntoTheReportAndTheFile) {
     EXPECT_EQ(rig.engine.LinkState, ssIdle);
     EXPECT_EQ(stateWhenShown, ssBusy);
     EXPECT_EQ(shows, 1);
-    EXPECT_TRUE(rig.engine.RxData.isEmpty());
+    EXPECT_TRUE(rig.engine.RxData().isEmpty());
     EXPECT_TRUE(rig.prompts.warnings.isEmpty());
 
     // The heading: the unit's short name and the time stamp, in navy.
@@ -242,7 +242,7 @@ TEST_F(Reader, SendsTheRequestThenEndReqThenStops) {
         // one more poll pause, then "Exit from diag".
         EXPECT_EQ(timedWrites(),
                   (QStringList{QString::fromLatin1(c.request) + "@0", "F0@100", "30@160"}));
-        EXPECT_EQ(rig.port.lineEnd(), hex("cf"));
+        EXPECT_EQ(rig.engine.expectedReply(), hex("cf"));
     }
 }
 
@@ -358,7 +358,7 @@ TEST_F(Reader, UnplugDuringTheReadingEndsAtOnce) {
 TEST_F(Reader, ReportThatCannotBeSavedSaysSoInTheReport) {
     FaultCodeReader blocked(rig.engine, report, dir.filePath(QStringLiteral("no/such/dir/x.rtf")));
     script({{110, "ff025500ff"}});
-    blocked.CUGetError(1);
+    blocked.CUGetError(FaultMode::Read);
     ASSERT_GE(report.count(), 1);
     const QString last = coloured(report).last();
     EXPECT_TRUE(last.startsWith("#FF0000 Cannot save")) << last.toStdString();

@@ -103,7 +103,7 @@ TEST_F(LiveFaults, ClearingThenReadingGivesNormalOperation) {
     unitsim::SimConfig config = unitsim::SimConfig::defaults();
     config.ecu.faults = {{0x43, 3}};
     startSimulator(config);
-    rig.component.setActive(true);
+    rig.port.DurIveRada.setActive(true);
     rig.engine->LinkState = ssBusy;
     ASSERT_TRUE(rig.engine->Set_Module(ModuleEcu));
     rig.engine->LinkState = ssIdle;
@@ -127,7 +127,7 @@ TEST_F(LiveFaults, PulledCableDuringTheReadingIsReported) {
     unitsim::SimConfig config = unitsim::SimConfig::defaults();
     config.hangupAfterSeconds = 0.5;
     startSimulator(config);
-    rig.component.setActive(true);
+    rig.port.DurIveRada.setActive(true);
 
     // No unit is selected, so nothing answers and the reading polls until the
     // cable goes.

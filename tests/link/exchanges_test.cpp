@@ -77,8 +77,8 @@ TEST_P(MngExchange, SendsOnceAndWaitsItsTime) {
     EXPECT_EQ(elapsed(), c.elapsed);
     EXPECT_EQ(rig.prompts.warnings, c.warnings);
     EXPECT_EQ(rig.engine.LinkState, c.state);
-    EXPECT_EQ(rig.engine.RxFlag, 0);
-    EXPECT_EQ(rig.engine.RxArmed, 1) << "an exchange leaves the flag armed";
+    EXPECT_EQ(rig.engine.RxFlag(), 0);
+    EXPECT_EQ(rig.engine.RxArmed(), 1) << "an exchange leaves the flag armed";
 }
 
 const QString EcuLost =
@@ -250,7 +250,7 @@ TEST_P(ParamProbe, ClassifiesTheAnswer) {
         answer(0x0C, c.reply, c.delay);
     else
         rig.unit.silent = true;
-    EXPECT_EQ(rig.engine.WaitForParamRespond(13), c.result); // Battery Voltage, 0x0C
+    EXPECT_EQ(std::uint8_t(rig.engine.WaitForParamRespond(13)), c.result); // Battery Voltage, 0x0C
     EXPECT_EQ(rig.port.written(), hex("0C"));
     const QStringList lines = rig.colouredLines();
     ASSERT_GE(lines.size(), 2 + c.tail.size());
@@ -300,7 +300,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Exchange, UnansweredProbeAlwaysWarnsAfter900ms) {
     rig.unit.silent = true;
-    EXPECT_EQ(rig.engine.WaitForParamRespond(13), 255);
+    EXPECT_EQ(rig.engine.WaitForParamRespond(13), ParamReply::Silent);
     EXPECT_EQ(elapsed(), 900);
     EXPECT_EQ(rig.prompts.warnings, QStringList{"ECU did not respond for Battery Voltage." + CR +
                                                 "Communication closed."});
@@ -371,7 +371,7 @@ TEST_P(ScanExchange, ClassifiesWhateverComesBack) {
     rig.unit.silent = true;
     for (const auto& [delay, bytes] : c.replies)
         rig.port.deliverAfter(delay, hex(bytes));
-    EXPECT_EQ(rig.engine.WaitForMngRespondS(c.code), c.result);
+    EXPECT_EQ(std::uint8_t(rig.engine.WaitForMngRespondS(c.code)), c.result);
     EXPECT_EQ(rig.port.written(), ByteString(1, char(c.code)));
     EXPECT_EQ(rig.colouredLines(), c.lines) << "written whether or not collection is on";
 }
@@ -404,20 +404,20 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Exchange, ScanExchangeWithoutAnswerTakes600ms) {
     rig.unit.silent = true;
-    EXPECT_EQ(rig.engine.WaitForMngRespondS(0x42), 2);
+    EXPECT_EQ(rig.engine.WaitForMngRespondS(0x42), ScanReply::Silent);
     EXPECT_EQ(elapsed(), 600);
 }
 
 TEST_F(Exchange, ScanRegisterAnsweredStartsItsStream) {
     // The unit is selected and has taken the prefix; 0x0C is then echoed and streamed.
     rig.engine.WaitForMngRespond(cmdEcuSelect, true);
-    ASSERT_EQ(rig.engine.WaitForMngRespondS(0x5A), 1);
+    ASSERT_EQ(rig.engine.WaitForMngRespondS(0x5A), ScanReply::Answered);
     rig.port.clearWrites();
     rig.unit.value = [](std::uint8_t, int) { return std::uint8_t(0x42); };
     rig.unit.framePeriodMs = 1000;
     const qsizetype before = rig.log.count();
     t0 = rig.pump.nowMs();
-    EXPECT_EQ(rig.engine.WaitForParamRespondS(0x0C), 1);
+    EXPECT_EQ(rig.engine.WaitForParamRespondS(0x0C), ScanSample::Sampled);
     // 100 ms look (the echo came), 300 ms pause, 0xF0; one 100 ms look takes the
     // frame sent 10 ms later, then 100 ms more.
     EXPECT_EQ(timedWrites(), (QStringList{"0C@0", "F0@400"}));
@@ -430,10 +430,10 @@ TEST_F(Exchange, ScanRegisterAnsweredStartsItsStream) {
 TEST_F(Exchange, ScanRegisterRefusedOrSilent) {
     rig.unit.silent = true;
     rig.port.deliverAfter(5, hex("FE"));
-    EXPECT_EQ(rig.engine.WaitForParamRespondS(0x77), 0);
+    EXPECT_EQ(rig.engine.WaitForParamRespondS(0x77), ScanSample::None);
     EXPECT_TRUE(rig.logLines().isEmpty());
     t0 = rig.pump.nowMs();
-    EXPECT_EQ(rig.engine.WaitForParamRespondS(0x77), 0);
+    EXPECT_EQ(rig.engine.WaitForParamRespondS(0x77), ScanSample::None);
     EXPECT_EQ(elapsed(), 300);
     EXPECT_EQ(rig.port.written(), hex("7777"));
 }

@@ -74,7 +74,7 @@ TEST_F(LiveLink, MinuteOfStreamingLosesNoFrame) {
     unitsim::SimConfig config = unitsim::SimConfig::defaults();
     config.silenceAfterFrames = std::uint64_t(frames);
     startSimulator(config);
-    rig.component.setActive(true);
+    rig.port.DurIveRada.setActive(true);
     rig.engine->LinkState = ssBusy;
     ASSERT_TRUE(rig.engine->Set_Module(ModuleEcu));
     for (int r = 1; r <= 48; ++r)
@@ -93,14 +93,14 @@ TEST_F(LiveLink, MinuteOfStreamingLosesNoFrame) {
               (QStringList{"ECU did not respond for Exit from diag." + CR + "Communication closed.",
                            "ECU closed communication unexpectedly."}));
     EXPECT_EQ(rig.engine->LinkState, ssIdle);
-    EXPECT_TRUE(rig.engine->RxData.isEmpty());
+    EXPECT_TRUE(rig.engine->RxData().isEmpty());
 }
 
 TEST_F(LiveLink, HangUpDuringTheStreamEndsItAtOnce) {
     unitsim::SimConfig config = unitsim::SimConfig::defaults();
     config.hangupAfterSeconds = 2.5;
     startSimulator(config);
-    rig.component.setActive(true);
+    rig.port.DurIveRada.setActive(true);
     rig.engine->LinkState = ssBusy;
     ASSERT_TRUE(rig.engine->Set_Module(ModuleEcu));
     RegisterTable[13].Selected = true;
@@ -111,7 +111,7 @@ TEST_F(LiveLink, HangUpDuringTheStreamEndsItAtOnce) {
 
     EXPECT_TRUE(rig.sim->hungUp());
     EXPECT_TRUE(rig.engine->portLost());
-    EXPECT_FALSE(rig.component.Active());
+    EXPECT_FALSE(rig.port.DurIveRada.Active());
     EXPECT_GT(framesConverted(13), 10);
     EXPECT_EQ(rig.prompts.warnings, QStringList{"ECU closed communication unexpectedly."});
     EXPECT_EQ(rig.menu.startCaption(), "&Start");
@@ -137,7 +137,7 @@ TEST_F(LiveLink, ScanFindsTheExtraModuleAndEscapeEndsIt) {
     config.framesPerSecond = 20; // a few frames per sample, not a flood
     config.transcript = rig.home.filePath("rx.txt");
     startSimulator(config);
-    rig.component.setActive(true);
+    rig.port.DurIveRada.setActive(true);
     rig.engine->LinkState = ssBusy;
     ASSERT_TRUE(rig.engine->Set_Module(ModuleEcu));
     rig.engine->LinkState = ssIdle;

@@ -34,8 +34,8 @@ TEST(MenuState, SignalsOnlyRealChanges) {
     menu.set(MenuState::Show_i, true); // already on
     menu.set(MenuState::Packed_record, true);
     menu.set(MenuState::Packed_record, true);
-    menu.setStartCaption("&Start");
-    menu.setStartCaption("&Stop");
+    menu.setStartEntry(MenuState::StartEntry::Start);
+    menu.setStartEntry(MenuState::StartEntry::Stop);
     menu.setModeCaption("&Mode AT");
     menu.setModeCaption("&Mode AT");
 

@@ -37,15 +37,14 @@ class ReplyFlag : public Receive, public ::testing::WithParamInterface<FlagCase>
 
 TEST_P(ReplyFlag, IsSetOnlyByAnArmedChunkHoldingTheReply) {
     const FlagCase& c = GetParam();
-    rig.engine.RxArmed = std::uint8_t(c.armed);
-    rig.port.setLineEnd(hex(c.lineEnd));
+    rig.engine.armExchange(hex(c.lineEnd), c.armed ? ReplyWatch::On : ReplyWatch::Off);
     ByteString all;
     for (const char* chunk : c.chunks) {
         arrive(5, hex(chunk));
         all += hex(chunk);
     }
-    EXPECT_EQ(rig.engine.RxFlag, c.flag);
-    EXPECT_EQ(rig.engine.RxData, all) << "every byte is kept, in order";
+    EXPECT_EQ(rig.engine.RxFlag(), c.flag);
+    EXPECT_EQ(rig.engine.RxData(), all) << "every byte is kept, in order";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -63,15 +62,15 @@ TEST_F(Receive, EveryByteKeepsTheTimeItArrived) {
     const std::int64_t t0 = rig.pump.nowMs();
     arrive(10, hex("AABB"));
     arrive(7, hex("CC"));
-    ASSERT_EQ(rig.engine.RxData, hex("AABBCC"));
+    ASSERT_EQ(rig.engine.RxData(), hex("AABBCC"));
     EXPECT_EQ(rig.engine.rxArrivalMs(0), t0 + 10);
     EXPECT_EQ(rig.engine.rxArrivalMs(1), t0 + 10);
     EXPECT_EQ(rig.engine.rxArrivalMs(2), t0 + 17);
 
-    // Others cut RxData's front or empty it; the stamps follow.
-    rig.engine.RxData.remove(0, 2);
+    // The stream cuts RxData's front, an exchange empties it; the stamps follow.
+    rig.engine.dropRxFront(2);
     EXPECT_EQ(rig.engine.rxArrivalMs(0), t0 + 17);
-    rig.engine.RxData.clear();
+    rig.engine.armExchange(hex("10"));
     arrive(3, hex("DD"));
     EXPECT_EQ(rig.engine.rxArrivalMs(0), t0 + 20);
     // A position outside RxData reads as "now", never out of bounds.
@@ -84,10 +83,10 @@ TEST_F(Receive, BytesNobodyConsumesAreBoundedToTheNewest) {
     const std::int64_t t0 = rig.pump.nowMs();
     for (int i = 0; i < 100; ++i)
         arrive(1, ByteString(1024, char('a' + i % 26)));
-    ASSERT_EQ(rig.engine.RxData.size(), LinkEngine::RxLimit);
+    ASSERT_EQ(rig.engine.RxData().size(), LinkEngine::RxLimit);
     // The oldest kept byte is the first of chunk 36 (100 - 64), with its own stamp.
-    EXPECT_EQ(rig.engine.RxData.front(), char('a' + 36 % 26));
-    EXPECT_EQ(rig.engine.RxData.back(), char('a' + 99 % 26));
+    EXPECT_EQ(rig.engine.RxData().front(), char('a' + 36 % 26));
+    EXPECT_EQ(rig.engine.RxData().back(), char('a' + 99 % 26));
     EXPECT_EQ(rig.engine.rxArrivalMs(0), t0 + 37);
     EXPECT_EQ(rig.engine.rxArrivalMs(LinkEngine::RxLimit - 1), t0 + 100);
 }

@@ -254,6 +254,19 @@ TEST_F(Startup, PortThatCannotBeOpened) {
     EXPECT_TRUE(rig.port.writes().empty());
 }
 
+TEST_F(Startup, ReconnectToAPortThatCannotBeOpenedReportsTheOpenError) {
+    rig.engine.Initial(); // the engine unit answered: start-up selects it again
+    rig.port.setActive(false);
+    rig.port.openable = false;
+    try {
+        rig.engine.Initial();
+        ADD_FAILURE() << "start-up must report the failed open";
+    } catch (const std::runtime_error& e) {
+        // Not "Port not open" from selecting the unit on the closed port.
+        EXPECT_EQ(std::string(e.what()), "Cannot open port '/dev/ttyUSB0'");
+    }
+}
+
 TEST_F(Startup, ModeMenuSelectionOfASilentUnit) {
     rig.engine.Initial();
     rig.unit.modules[ModuleAt].present = false;

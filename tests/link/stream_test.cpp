@@ -89,7 +89,7 @@ TEST_F(Stream, StartStreamsConvertsAndStopsOnTheStopClick) {
                                                 << "&Start");
     EXPECT_EQ(rig.menu.startCaption(), "&Start");
     EXPECT_EQ(rig.engine.LinkState, ssIdle);
-    EXPECT_TRUE(rig.engine.RxData.isEmpty());
+    EXPECT_TRUE(rig.engine.RxData().isEmpty());
     EXPECT_TRUE(rig.prompts.warnings.isEmpty());
     EXPECT_EQ(rig.journal.mid(rig.journal.size() - 2),
               (QStringList{QStringLiteral("end mark 2 #ff0000 at %1").arg(end),
@@ -171,7 +171,7 @@ TEST_F(Stream, OverMaxFrameIsLoggedWithoutDebugCollection) {
     selectEcu({13});
     streamScript({{10, "FF0142"}, {60, "FF0143"}});
     rig.converters.onCall = [this](int) {
-        if (rig.engine.RxData.contains(hex("FF0142")))
+        if (rig.engine.RxData().contains(hex("FF0142")))
             rig.engine.OverMaxSeen = 1; // what a converter does for a value out of limits
     };
     stopAt(270 + 100);
@@ -301,6 +301,20 @@ TEST_F(Stream, AStreamRecordingNothingLeavesTheModulesTimeLineAlone) {
     EXPECT_EQ(times(13).front(), end + 10);
 }
 
+TEST_F(Stream, AStopAskedForUnderAModalDialogEndsTheStreamWithoutAnError) {
+    selectEcu({13});
+    // Between two frames the sensor selection asks the stream to stop, then holds
+    // the loop's look under its dialog for ten seconds.
+    rig.pump.at(t0 + 270 + 10 + 25, [&] {
+        rig.engine.StopDiag();
+        rig.pump.runUntil(rig.pump.nowMs() + 10000);
+    });
+    rig.engine.StartClick();
+    EXPECT_TRUE(rig.prompts.warnings.isEmpty()) << rig.prompts.warnings.join('\n').toStdString();
+    EXPECT_EQ(rig.unit.stops(), 1);
+    EXPECT_EQ(rig.engine.LinkState, ssIdle);
+}
+
 TEST_F(Stream, TimeAxisFollowsFromAnEarlierOffset) {
     selectEcu({13});
     rig.engine.TimeOffset[ModuleEcu] = 5 * 60000;
@@ -414,7 +428,7 @@ TEST_F(Stream, UnitThatNeverStopsIsBoundedInMemory) {
     EXPECT_TRUE(rig.unit.streaming());
     rig.pump.runUntil(rig.pump.nowMs() + 10 * 60 * 1000);
     EXPECT_GT(rig.unit.framesSent(), 100000);
-    EXPECT_LE(rig.engine.RxData.size(), LinkEngine::RxLimit);
+    EXPECT_LE(rig.engine.RxData().size(), LinkEngine::RxLimit);
 }
 
 TEST_F(Stream, ActiveTestBytesGoInFrontOfTheRequest) {

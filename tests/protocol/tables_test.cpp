@@ -97,7 +97,7 @@ RowType typeOf(const TMopaProtocol& r) {
         return RowType::Group;
     if (r.isBit())
         return RowType::Bit;
-    return r.Kind == 2 ? RowType::High : RowType::Value;
+    return r.Kind == RegisterKind::None ? RowType::High : RowType::Value;
 }
 
 bool singleBit(int m) {
@@ -111,7 +111,7 @@ TEST(RegisterTable, EveryRowKeepsTheInvariantsOfItsType) {
         EXPECT_FALSE(row.Name.isEmpty());
         switch (typeOf(row)) {
         case RowType::Value:
-            EXPECT_EQ(row.Kind, 0);
+            EXPECT_EQ(row.Kind, RegisterKind::Gauge);
             EXPECT_TRUE(row.Converter == ConverterKind::ConvertByte ||
                         row.Converter == ConverterKind::ConvertWord ||
                         row.Converter == ConverterKind::ConvertOffset ||
@@ -129,7 +129,7 @@ TEST(RegisterTable, EveryRowKeepsTheInvariantsOfItsType) {
             EXPECT_TRUE(row.Display.isEmpty());
             break;
         case RowType::Group:
-            EXPECT_EQ(row.Kind, 2);
+            EXPECT_EQ(row.Kind, RegisterKind::None);
             EXPECT_EQ(row.Converter, ConverterKind::ConvertBits);
             EXPECT_EQ(row.Factor, 0.0f);
             EXPECT_TRUE(row.Display.isEmpty());
@@ -138,7 +138,7 @@ TEST(RegisterTable, EveryRowKeepsTheInvariantsOfItsType) {
             EXPECT_NE(r, RegisterRange(ModuleAt).last);
             break;
         case RowType::Bit:
-            EXPECT_EQ(row.Kind, 1);
+            EXPECT_EQ(row.Kind, RegisterKind::Lamp);
             EXPECT_EQ(row.Converter, ConverterKind::ConvertNone);
             EXPECT_TRUE(singleBit(row.BitMask)) << row.BitMask;
             EXPECT_FALSE(row.Display.isEmpty());

@@ -60,6 +60,7 @@ TEST_F(MainActive, MainWindowPathsEndTheWholeRun) {
         {"Stop in the main menu", [](TForm1& f) { f.action(QStringLiteral("Start"))->trigger(); }},
         {"switch to the AT unit", [](TForm1& f) { f.action(QStringLiteral("AT1"))->trigger(); }},
         {"Escape in the active tests window", [](TForm1& f) { f.ActiveTest_ECU()->close(); }},
+        {"cable pulled", [this](TForm1&) { rig.link.hangUp(); }}, // last: the port is gone
     };
     for (const PathCase& c : cases) {
         if (form.engine().CurrentModule != ModuleEcu)
@@ -73,7 +74,9 @@ TEST_F(MainActive, MainWindowPathsEndTheWholeRun) {
         form.ActiveTest_ECU()->BTN_Auto_BL->click();
         EXPECT_EQ(form.activeTests().TestMode(), tmIdle) << c.name;
         EXPECT_EQ(activeWritesFrom(before), 0) << c.name;
-        EXPECT_FALSE(rig.unit.streaming()) << c.name;
+        if (!form.engine().portLost()) {
+            EXPECT_FALSE(rig.unit.streaming()) << c.name;
+        }
         EXPECT_EQ(form.engine().LinkState, ssIdle) << c.name;
         EXPECT_EQ(action("Start")->text(), "&Start") << c.name;
     }

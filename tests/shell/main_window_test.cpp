@@ -15,7 +15,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -208,7 +210,7 @@ TEST_F(MainForm, MenuMarksFollowTheMenuStateBothWays) {
     EXPECT_FALSE(form.debugLog().collecting());
     EXPECT_FALSE(form.action(QStringLiteral("Collect_debug"))->isChecked());
 
-    form.menuState().setStartCaption(QStringLiteral("&Stop"));
+    form.menuState().setStartEntry(MenuState::StartEntry::Stop);
     EXPECT_EQ(form.action(QStringLiteral("Start"))->text(), QStringLiteral("&Stop"));
     form.menuState().set(MenuState::StartEnabled, false);
     EXPECT_FALSE(form.action(QStringLiteral("Start"))->isEnabled());
@@ -436,21 +438,26 @@ TEST_F(MainForm, EscapeAsksExitNow) {
     EXPECT_TRUE(QFile::exists(ReportFile));
 }
 
-TEST_F(MainForm, ACloseThatCannotStoreKeepsTheWindowOpen) {
+TEST_F(MainForm, ACloseAlwaysEndsTheProgram) {
     rig.storePort(QStringLiteral("5"));
     launch();
+    // A folder where the settings file belongs: the store does not open for
+    // writing, so nothing is stored and nothing said; a folder where the report
+    // goes: its own message, once. The window closes all the same.
     ASSERT_TRUE(QFile::remove(rig.iniPath()));
     ASSERT_TRUE(QDir().mkdir(rig.iniPath()));
-    EXPECT_FALSE(form.close());
-    EXPECT_EQ(rig.reports, QStringList{QStringLiteral("Failed to store settings.")});
-    EXPECT_TRUE(form.isVisible());
-    EXPECT_TRUE(rig.link.isActive());
-    EXPECT_EQ(rig.closedSignals, 0);
-
-    ASSERT_TRUE(QDir().rmdir(rig.iniPath()));
+    ASSERT_TRUE(QFile::remove(ReportFile));
+    ASSERT_TRUE(QDir().mkdir(ReportFile));
     EXPECT_TRUE(form.close());
+    ASSERT_EQ(rig.reports.size(), 1);
+    EXPECT_TRUE(rig.reports[0].startsWith(QStringLiteral("Cannot save \"") +
+                                          QDir::current().absoluteFilePath(ReportFile) +
+                                          QStringLiteral("\": ")))
+        << rig.reports[0].toStdString();
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_FALSE(rig.link.isActive());
     EXPECT_EQ(rig.closedSignals, 1);
-    EXPECT_EQ(rig.storedPort(), QStringLiteral("5"));
+    EXPECT_TRUE(QFileInfo(rig.iniPath()).isDir());
 }
 
 TEST_F(MainForm, ClosingWhileStreamingStopsTheStreamThenCloses) {

@@ -4,12 +4,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <optional>
+#include <sys/resource.h>
 
 namespace {
 
@@ -117,23 +120,57 @@ TEST_F(StoreSettingsTest, NoBackslashStoresNothing) {
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
 }
 
-TEST_F(StoreSettingsTest, UnwritableStoreFails) {
+TEST_F(StoreSettingsTest, AStoreThatCannotBeOpenedForWritingStoresNothingQuietly) {
     // A directory where the root file belongs cannot be written, not even by root.
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("HKEY_LOCAL_MACHINE.ini")));
-    try {
-        StoreSettings(QStringLiteral("HKEY_LOCAL_MACHINE\\Software\\ZedoVudera"), 4, dir.path());
-        FAIL() << "no error";
-    } catch (const EMopa& e) {
-        EXPECT_EQ(e.ErrorNumber, 16);
-        EXPECT_STREQ(e.what(), "Failed to store settings");
-    }
-    // A configuration directory that is a file.
+    EXPECT_NO_THROW(
+        StoreSettings(QStringLiteral("HKEY_LOCAL_MACHINE\\Software\\ZedoVudera"), 4, dir.path()));
+    EXPECT_TRUE(QFileInfo(file("HKEY_LOCAL_MACHINE")).isDir());
+    // A configuration directory that cannot be made (a file is in its way).
     QFile blocker(dir.path() + QStringLiteral("/file"));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    EXPECT_THROW(StoreSettings(QStringLiteral("HKEY_CURRENT_USER\\Software\\ZedoVudera"), 4,
-                               blocker.fileName() + QStringLiteral("/ZedoVudera")),
-                 EMopa);
+    EXPECT_NO_THROW(StoreSettings(QStringLiteral("HKEY_CURRENT_USER\\Software\\ZedoVudera"), 4,
+                                  blocker.fileName() + QStringLiteral("/ZedoVudera")));
+}
+
+TEST_F(StoreSettingsTest, AWriteThatFailsKeepsTheOldStoreAndSaysWhereAndWhy) {
+    const QString path = file("HKEY_LOCAL_MACHINE");
+    const QByteArray old = "[Software/ZedoVudera/Communication]\nPort=7\n[Other]\nKeep=1\n";
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(old);
+    }
+    std::string what;
+    int number = 0;
+    {
+        // No file may grow past 16 bytes: every write of the store fails.
+        rlimit saved{};
+        getrlimit(RLIMIT_FSIZE, &saved);
+        auto* handler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = saved;
+        small.rlim_cur = 16;
+        setrlimit(RLIMIT_FSIZE, &small);
+        try {
+            StoreSettings(QStringLiteral("HKEY_LOCAL_MACHINE\\Software\\ZedoVudera"), 117,
+                          dir.path());
+        } catch (const EMopa& e) {
+            what = e.what();
+            number = e.ErrorNumber;
+        }
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, handler);
+    }
+    EXPECT_EQ(number, 16);
+    const std::string expected = "Failed to store settings: " + path.toStdString() + ": ";
+    EXPECT_EQ(what.substr(0, expected.size()), expected);
+    EXPECT_GT(what.size(), expected.size()) << "no reason given";
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll().toStdString(), old.toStdString());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("HKEY_LOCAL_MACHINE.ini")});
 }
 
 } // namespace

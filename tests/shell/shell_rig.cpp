@@ -23,7 +23,7 @@ TForm1& ShellRig::form() {
     if (!m_form) {
         TForm1::Services s;
         s.pump = &pump;
-        s.port = &port;
+        s.port = &link;
         s.prompts = &prompts;
         s.configDir = dir.path();
         s.journalDir = dir.path() + QStringLiteral("/journal");

@@ -2,7 +2,6 @@
 
 #include "oscillo/osc_file_dialogs.h"
 #include "shell/error_report.h"
-#include "shell/main_port.h"
 #include "shell/main_window.h"
 #include "support/fake_link_port.h"
 #include "support/fake_prompts.h"
@@ -17,34 +16,6 @@
 #include <QTemporaryDir>
 
 #include <memory>
-
-// The fake port as the main window's port: a number and the engine routing.
-class FakeMainPort : public MainPort {
-public:
-    explicit FakeMainPort(FakeLinkPort& port) : m_port(port) {}
-
-    int Port() const override { return m_number; }
-    void setPort(int number) override { m_number = number; }
-    void bind(LinkEngine& engine) override {
-        m_port.onDataAvailable = [&engine] { engine.DurIveRadaDataAvailable(); };
-        m_port.onLinkLost = [&engine] { engine.DurIveRadaLinkLost(); };
-    }
-    void unbind() override {
-        m_port.onDataAvailable = nullptr;
-        m_port.onLinkLost = nullptr;
-    }
-    bool isActive() const override { return m_port.isActive(); }
-    void setActive(bool on) override { m_port.setActive(on); }
-    void writeBytes(const ByteString& bytes) override { m_port.writeBytes(bytes); }
-    ByteString readString() override { return m_port.readString(); }
-    std::int64_t arrivalMs() const override { return m_port.arrivalMs(); }
-    void setLineEnd(const ByteString& bytes) override { m_port.setLineEnd(bytes); }
-    ByteString lineEnd() const override { return m_port.lineEnd(); }
-
-private:
-    FakeLinkPort& m_port;
-    int m_number = 0;
-};
 
 // File dialogs that are cancelled, counted.
 struct CancelledFileDialogs : OscFileDialogs {
@@ -82,7 +53,6 @@ public:
     VirtualTimers timers{pump};
     FakeLinkPort link{pump};
     FakeUnit unit{pump, link};
-    FakeMainPort port{link};
     FakePrompts prompts;
     CancelledFileDialogs fileDialogs;
     QStringList reports; // error reports as shown

@@ -27,10 +27,14 @@ public:
     void writeBytes(const ByteString& bytes) override;
     ByteString readString() override;
     std::int64_t arrivalMs() const override { return m_arrival; }
-    void setLineEnd(const ByteString& bytes) override { m_lineEnd = bytes; }
-    ByteString lineEnd() const override { return m_lineEnd; }
+    int Port() const override { return m_number; }
+    void setPort(int number) override { m_number = number; }
+    void bind(std::function<void()> dataAvailable, std::function<void()> linkLost) override {
+        onDataAvailable = std::move(dataAvailable);
+        onLinkLost = std::move(linkLost);
+    }
 
-    // Test side.
+    // Test side; the engine binds the two handlers.
     std::function<void()> onDataAvailable;
     std::function<void()> onLinkLost;
     std::function<void(const ByteString&)> onWrite;
@@ -55,7 +59,7 @@ private:
     VirtualPump& m_pump;
     bool m_active = false;
     bool m_hungUp = false;
-    ByteString m_lineEnd = ByteString("\r\n");
+    int m_number = 0;
     ByteString m_pending;
     std::int64_t m_arrival = 0;
     std::vector<Write> m_writes;

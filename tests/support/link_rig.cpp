@@ -24,10 +24,7 @@ LinkEngine::Seams seamsOf(LinkRig& rig) {
 
 } // namespace
 
-LinkRig::LinkRig() : converters([this] { return engine.OscTime; }), engine(seamsOf(*this)) {
-    port.onDataAvailable = [this] { engine.DurIveRadaDataAvailable(); };
-    port.onLinkLost = [this] { engine.DurIveRadaLinkLost(); };
-}
+LinkRig::LinkRig() : converters([this] { return engine.OscTime; }), engine(seamsOf(*this)) {}
 
 QStringList LinkRig::logLines(qsizetype first) const {
     QStringList out;

@@ -33,14 +33,13 @@ LiveRig::LiveRig(int comNumber, const Hooks& hooks) : com(comNumber) {
     s.indicators = hooks.indicators;
     s.converters = hooks.converters;
     engine = std::make_unique<LinkEngine>(s);
-    port.bind(*engine);
-    component.setPort(com);
+    port.setPort(com);
 }
 
 LiveRig::~LiveRig() {
-    port.unbind();
-    if (component.Active())
-        component.setActive(false);
+    engine.reset();
+    if (port.isActive())
+        port.setActive(false);
     if (sim)
         sim->stop();
 }

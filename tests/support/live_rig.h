@@ -62,8 +62,7 @@ struct LiveRig {
     const int com;
     ScopedConfigHome home; // before the rest: in place before anything reads the configuration
     std::unique_ptr<unitsim::UnitSimulator> sim;
-    DOreDorIror component;
-    SerialLinkPort port{component};
+    SerialLinkPort port;
     QtEventPump pump;
     FakePrompts prompts;
     DebugLog log;

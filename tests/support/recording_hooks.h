@@ -123,7 +123,8 @@ private:
 class RecordingFaults : public FaultReader {
 public:
     explicit RecordingFaults(Journal& journal) : m_j(journal) {}
-    void CUGetError(int mode) override {
+    void CUGetError(FaultMode faultMode) override {
+        const int mode = int(faultMode);
         m_j << "CUGetError " + QString::number(mode);
         modes.push_back(mode);
         if (action)

@@ -147,7 +147,7 @@ protected:
             if (row.Unsupported)
                 continue;
             row.Selected = true;
-            if (row.Kind != 2)
+            if (row.Kind != RegisterKind::None)
                 row.ListIndex = panel->addSensor(ModuleEcu, row.Name);
         }
         panel->Show_Indicators();

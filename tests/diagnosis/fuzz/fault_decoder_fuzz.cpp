@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0)
         return 0;
     const int unit = 2 + data[0] % 3;
-    const int mode = 1 + (data[0] / 3) % 4;
+    const auto mode = FaultMode(1 + (data[0] / 3) % 4);
     const ByteString rx(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
     const FaultFrame f = decodeFaultReply(unit, mode, rx);
 

@@ -97,13 +97,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     check(rig.engine.LinkState == ssIdle);
     const bool streamed = rig.port.written().contains(char(0xF0));
-    check(!streamed || rig.engine.RxData.isEmpty());
+    check(!streamed || rig.engine.RxData().isEmpty());
     check(rig.menu.startCaption() == QStringLiteral("&Start"));
     // A stream ends within its silence limit after the last byte (plus the stop).
     check(rig.pump.nowMs() <= start + t + 5000 + 2000);
     // What arrives afterwards with nobody reading stays bounded.
     rig.port.deliverAfter(1, ByteString(70000, char(0x55)));
     rig.pump.runUntil(rig.pump.nowMs() + 2);
-    check(rig.engine.RxData.size() <= LinkEngine::RxLimit);
+    check(rig.engine.RxData().size() <= LinkEngine::RxLimit);
     return 0;
 }
