@@ -90,8 +90,9 @@ void record(const std::vector<int>& rows, std::size_t frames, int frameMs) {
         drive.advance(t);
         for (std::size_t i = 0; i < rows.size(); ++i) {
             const int row = rows[i];
-            const float v =
-                RegisterTable[row].Kind == 1 ? (drive.lamp(row) ? 1.0f : 0.0f) : drive.value(row);
+            const float v = RegisterTable[row].Kind == RegisterKind::Lamp
+                                ? (drive.lamp(row) ? 1.0f : 0.0f)
+                                : drive.value(row);
             series[i]->addPoint(static_cast<double>(t), v);
         }
     }

@@ -18,7 +18,7 @@ void print(std::FILE* to, const QString& text) {
     std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), to);
 }
 
-int exportCsv(const QCommandLineParser& parser) {
+int runExport(const QCommandLineParser& parser) {
     const QStringList files = parser.positionalArguments();
     if (files.size() != 2) {
         print(stderr, QStringLiteral("Usage: zedovudera --export-csv FILE.tee OUT.csv"));
@@ -53,6 +53,6 @@ HeadlessMode ExportCsvMode() {
                                      QStringLiteral("The files of --export-csv."));
     };
     mode.wanted = [](const QCommandLineParser& parser) { return parser.isSet(ExportOption); };
-    mode.run = [](const QCommandLineParser& parser) { return ::exportCsv(parser); };
+    mode.run = [](const QCommandLineParser& parser) { return runExport(parser); };
     return mode;
 }
