@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <memory>
@@ -115,7 +116,7 @@ double percentile(std::vector<std::int64_t> v, double p) {
     if (v.empty())
         return 0;
     std::sort(v.begin(), v.end());
-    const auto i = std::min(v.size() - 1, std::size_t(p * double(v.size() - 1) + 0.5));
+    const auto i = std::min(v.size() - 1, std::size_t(std::lround(p * double(v.size() - 1))));
     return double(v[i]) / 1000.0;
 }
 

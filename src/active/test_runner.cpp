@@ -418,6 +418,7 @@ void ActiveTestRunner::summary(const std::vector<Measure>& measures, int count) 
         if (!m.full || !m.reference || !m.cut)
             return;
     std::vector<double> drops;
+    drops.reserve(measures.size());
     for (const Measure& m : measures)
         drops.push_back((*m.reference - *m.cut) * 1000.0);
     const auto weakest = std::min_element(drops.begin(), drops.end());

@@ -7,6 +7,7 @@
 
 #include <QDir>
 
+#include <cmath>
 #include <exception>
 #include <stdexcept>
 
@@ -43,7 +44,7 @@ QString LinkEngine::ScanQuestion() {
     // At least: every code at its least. About: every register of an answering
     // module refused.
     const int atLeast = CodeCount * CodeMinMs / 60000;
-    const int perModule = int(CodeCount * RegisterMinMs / 60000.0 + 0.5);
+    const int perModule = int(std::lround(CodeCount * RegisterMinMs / 60000.0));
     return QStringLiteral("The scan tries every module and register code of the unit, including "
                           "command bytes that can clear its stored fault codes, and takes at "
                           "least %1 minutes, plus about %2 minutes for each module that answers. "

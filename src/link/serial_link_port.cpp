@@ -14,7 +14,8 @@ SerialLinkPort::SerialLinkPort() {
 }
 
 SerialLinkPort::~SerialLinkPort() {
-    bind({}, {});
+    DurIveRada.OnDataAvailable = nullptr;
+    DurIveRada.OnLinkLost = nullptr;
     if (DurIveRada.Active()) {
         try {
             DurIveRada.setActive(false);

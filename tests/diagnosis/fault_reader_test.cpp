@@ -62,7 +62,7 @@ protected:
 
     // The unit answers the request byte as usual, then sends these chunks instead of
     // its own frames.
-    void script(std::vector<Chunk> chunks) {
+    void script(const std::vector<Chunk>& chunks) {
         rig.unit.intercept = [this, chunks](std::uint8_t b) {
             if (b == 0xD1 || b == 0xC1 || b == 0xD0) {
                 t0 = rig.pump.nowMs();

@@ -27,7 +27,7 @@ protected:
         t0 = rig.pump.nowMs();
     }
     // The unit answers 0xF0 with these chunks at these times after it.
-    void streamScript(std::vector<std::pair<int, ByteString>> chunks) {
+    void streamScript(const std::vector<std::pair<int, ByteString>>& chunks) {
         rig.unit.intercept = [this, chunks](std::uint8_t b) {
             if (b != 0xF0)
                 return false;

@@ -33,7 +33,7 @@ protected:
         rig.pump.at(t0 + ms, [this] { rig.engine.StartClick(); });
     }
     // The unit answers 0xF0 with these chunks at these times after it, then nothing.
-    void streamScript(std::vector<std::pair<int, const char*>> chunks) {
+    void streamScript(const std::vector<std::pair<int, const char*>>& chunks) {
         rig.unit.intercept = [this, chunks](std::uint8_t b) {
             if (b != 0xF0)
                 return false;

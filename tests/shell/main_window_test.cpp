@@ -685,7 +685,7 @@ protected:
     }
     // Runs `during` once both registers are in the log (the scan is then in its
     // register loop).
-    void onBothRegisters(std::function<void()> during) {
+    void onBothRegisters(const std::function<void()>& during) {
         QObject::connect(&form.debugLog(), &ColouredLines::linesAdded, &form, [this, during] {
             if (!m_fired && form.debugLog().text().count(QStringLiteral("Rx parametr: ")) == 2) {
                 m_fired = true;

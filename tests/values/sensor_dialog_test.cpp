@@ -33,13 +33,14 @@ void clickItem(TSelectSensorDlg* dlg, int index) {
 
 std::vector<bool> marks(const TSelectSensorDlg* dlg) {
     std::vector<bool> out;
+    out.reserve(std::size_t(dlg->count()));
     for (int i = 0; i < dlg->count(); ++i)
         out.push_back(dlg->isChecked(i));
     return out;
 }
 
 // Runs `user` once the modal dialog is up.
-void whenShown(TSelectSensorDlg* dlg, std::function<void()> user) {
+void whenShown(TSelectSensorDlg* dlg, const std::function<void()>& user) {
     QTimer::singleShot(0, dlg, [dlg, user] {
         ASSERT_TRUE(dlg->isVisible());
         user();
@@ -159,7 +160,7 @@ protected:
         return items.size() == 1 ? dialog()->Select_List->row(items[0]) : -1;
     }
     // Opens the dialog through the menu command; user acts, then OK.
-    void choose(std::function<void()> user) {
+    void choose(const std::function<void()>& user) {
         whenShown(dialog(), [this, user] {
             user();
             dialog()->OKBtn->click();
