@@ -175,6 +175,8 @@ int main(int argc, char** argv) {
     // The journal at the line's pace: 40-byte frames at 960 bytes/s.
     {
         OscRecording live;
+        for (int r : rows)
+            RegisterTable[r].Series = nullptr; // the rows' lines go to this recording now
         const std::vector<int> liveRows = SelectEveryEcuSeries(live);
         OscJournal journal(live, dir.filePath(QStringLiteral("journal")), 2,
                            [] { return QDateTime::currentDateTime(); });
