@@ -58,7 +58,7 @@ protected:
                          });
     }
     // One stream of about `seconds`, stopped with "&Stop"; `during` runs at `at` seconds.
-    void stream(double seconds, double at = -1, std::function<void()> during = {}) {
+    void stream(double seconds, double at = -1, const std::function<void()>& during = {}) {
         const std::int64_t t0 = rig.pump.nowMs() + 270;
         if (during)
             rig.pump.at(t0 + std::int64_t(at * 1000), during);
