@@ -1,5 +1,6 @@
 #include "logger/logger_options.h"
 
+#include "protocol/version.h"
 #include "serial/port_names.h"
 
 #include <QCommandLineParser>
@@ -106,7 +107,7 @@ LoggerParse ParseLoggerArguments(const QStringList& arguments) {
         return result;
     }
     if (p.isSet(version)) {
-        result.text = QStringLiteral("zedovudera-log 1.0.0.16\n");
+        result.text = QStringLiteral("zedovudera-log " ZV_VERSION "\n");
         return result;
     }
     if (!p.positionalArguments().isEmpty())

@@ -1,5 +1,6 @@
 #include "shell/about_window.h"
 
+#include "protocol/version.h"
 #include "shell/raised_label.h"
 #include "shell/theme.h"
 
@@ -174,7 +175,7 @@ TAboutForm::TAboutForm(QWidget* parent) : QWidget(parent, Qt::Window) {
     cxMemo1->setFont(PixelFont(QStringLiteral("MS Sans Serif"), 11, true));
     KeepDesigned(cxMemo1, QPalette::Text, Navy, Designed::Ink);
     cxMemo1->document()->setDocumentMargin(2);
-    cxMemo1->setPlainText(QStringLiteral("Version 1.0.0.16\n"
+    cxMemo1->setPlainText(QStringLiteral("Version " ZV_VERSION "\n"
                                          "\n"
                                          "Live data, oscillograms and fault codes from engine "
                                          "and transmission control units.\n"

@@ -1,5 +1,6 @@
 #include "shell/application.h"
 
+#include "protocol/version.h"
 #include "shell/error_report.h"
 
 #include <QIcon>
@@ -7,7 +8,7 @@
 ZvApplication::ZvApplication(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(QStringLiteral("Zedo Vudera"));
     setOrganizationName(QStringLiteral("ZedoVudera"));
-    setApplicationVersion(QStringLiteral("1.0.0.16"));
+    setApplicationVersion(QStringLiteral(ZV_VERSION));
     // Every window shows the program icon.
     Q_INIT_RESOURCE(shell);
     setWindowIcon(QIcon(QStringLiteral(":/zedovudera/icon.png")));

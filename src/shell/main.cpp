@@ -1,5 +1,6 @@
 // Zedo Vudera: the command line, then the main window and the about box, and the
 // event loop until the main window closes.
+#include "protocol/version.h"
 #include "shell/application.h"
 #include "shell/main_window.h"
 #include "shell/program_start.h"
@@ -59,7 +60,7 @@ int main(int argc, char** argv) {
     if (!parsed || parser.isSet(help) || parser.isSet(version)) {
         QCoreApplication app(argc, argv);
         QCoreApplication::setApplicationName(QStringLiteral("zedovudera"));
-        QCoreApplication::setApplicationVersion(QStringLiteral("1.0.0.16"));
+        QCoreApplication::setApplicationVersion(QStringLiteral(ZV_VERSION));
         parser.process(app); // prints help, the version or the error, and exits
         return 0;
     }

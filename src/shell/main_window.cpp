@@ -9,6 +9,7 @@
 #include "oscillo/oscillo_controller.h"
 #include "oscillo/oscillogram_window.h"
 #include "protocol/registers.h"
+#include "protocol/version.h"
 #include "serial/port_dialog.h"
 #include "serial/port_names.h"
 #include "serial/port_watch.h"
@@ -110,7 +111,7 @@ TForm1::TForm1(Services services, QWidget* parent)
     : QMainWindow(parent), m_services(std::move(services)) {
     Q_INIT_RESOURCE(shell);
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("Zedo Vudera v1.0.0.16"));
+    setWindowTitle(QStringLiteral("Zedo Vudera v" ZV_VERSION));
     setWindowIcon(QIcon(QStringLiteral(":/zedovudera/icon.png")));
     ApplyLook(Look::Classic);
     KeepDesigned(this, QPalette::Window, SkyBlueRgb, Designed::Surface);

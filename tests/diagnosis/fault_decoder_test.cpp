@@ -1,4 +1,5 @@
 #include "diagnosis/fault_decoder.h"
+#include "support/case_name.h"
 #include "support/gtest_qt.h"
 
 #include <gtest/gtest.h>
@@ -215,8 +216,7 @@ TEST_P(Decode, Reply) {
     EXPECT_EQ(describe(f.lines), c.lines);
 }
 
-INSTANTIATE_TEST_SUITE_P(FaultReplies, Decode, ::testing::ValuesIn(Cases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(FaultReplies, Decode, ::testing::ValuesIn(Cases), CaseName());
 
 // A buffer that begins inside a frame whose last data byte is 0xFF: that byte and
 // the next frame's start look like a frame of 255 bytes until enough has arrived.

@@ -1,5 +1,6 @@
 #include "diagnosis/fault_reader.h"
 #include "protocol/rtf_test_reader.h"
+#include "support/case_name.h"
 #include "support/gtest_qt.h"
 #include "support/link_rig.h"
 
@@ -222,8 +223,7 @@ const ReplyCase ReplyCases[] = {
     {"EmptyFrame", 2, 1, {{110, "ff00ff"}}, {Get}},
 };
 
-INSTANTIATE_TEST_SUITE_P(FaultReading, Replies, ::testing::ValuesIn(ReplyCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(FaultReading, Replies, ::testing::ValuesIn(ReplyCases), CaseName());
 
 // ---- the exchange itself
 

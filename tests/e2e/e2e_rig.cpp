@@ -5,8 +5,6 @@
 #include "serial/port_names.h"
 #include "shell/error_report.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QSettings>
@@ -82,11 +80,4 @@ QByteArray E2eRig::received() const {
             bytes += QByteArray::fromHex(fields[i]);
     }
     return bytes;
-}
-
-bool waitFor(const std::function<bool()>& cond, int timeoutMs) {
-    QDeadlineTimer deadline(timeoutMs);
-    while (!cond() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-    return cond();
 }

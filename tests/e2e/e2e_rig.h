@@ -3,6 +3,7 @@
 #include "shell/main_window.h"
 #include "support/fake_prompts.h"
 #include "support/gtest_qt.h"
+#include "support/wait_until.h"
 #include "unitsim/unit_simulator.h"
 
 #include <QByteArray>
@@ -42,6 +43,3 @@ private:
     QString m_savedDir;
     std::unique_ptr<TForm1> m_form;
 };
-
-// Handles events until cond holds or timeoutMs passes; returns cond().
-bool waitFor(const std::function<bool()>& cond, int timeoutMs = 20000);

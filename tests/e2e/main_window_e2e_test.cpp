@@ -116,7 +116,7 @@ TEST_F(MainWindowE2e, StartStreamsStopSendsTheStopAndClosingMidStreamShutsDownCl
     EXPECT_GT(moved, 0);
     EXPECT_GT(rig.sim->framesSent(), 10u);
     EXPECT_GT(form.oscillo().window(2)->recording().pointCount(), 0u);
-    ASSERT_TRUE(waitFor([&] { return rig.received().endsWith(char(0x30)); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return rig.received().endsWith(char(0x30)); }, 5000));
     EXPECT_TRUE(rig.prompts.warnings.isEmpty()) << rig.prompts.warnings.join('\n').toStdString();
 
     // Escape asks; No keeps everything.
@@ -131,7 +131,7 @@ TEST_F(MainWindowE2e, StartStreamsStopSendsTheStopAndClosingMidStreamShutsDownCl
     QTimer::singleShot(800, [&] { closeAccepted = form.close(); });
     start->trigger();
     EXPECT_FALSE(closeAccepted); // deferred until the stream had returned
-    ASSERT_TRUE(waitFor([&] { return rig.closedSignals == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return rig.closedSignals == 1; }, 20000));
     const QByteArray tail = rig.received().mid(before);
     EXPECT_TRUE(tail.contains(char(0xF0)));
     EXPECT_TRUE(tail.endsWith(char(0x30)));
@@ -176,7 +176,7 @@ TEST_F(MainWindowE2e, ScanFromTheMenuEndsOnEscapeAndSelectsTheEngineUnitAgain) {
     const QByteArray rtf = result.readAll();
     EXPECT_TRUE(rtf.contains("Scan module :01 for available sensors...")) << rtf.left(400).data();
     EXPECT_TRUE(rtf.contains("Rx parametr: 03"));
-    ASSERT_TRUE(waitFor([&] { return rig.received().endsWith("\xFF\xFF\xEF"); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return rig.received().endsWith("\xFF\xFF\xEF"); }, 5000));
     EXPECT_TRUE(rig.received().mid(before).startsWith("\xFF\xFF\x01\x5A\x01"));
     EXPECT_EQ(form.engine().ModuleState[2].Present, 1);
     EXPECT_TRUE(rig.prompts.warnings.isEmpty()) << rig.prompts.warnings.join('\n').toStdString();
@@ -208,7 +208,7 @@ TEST_F(MainWindowE2e, SelfLearningFromTheActiveTestsWindowEndsOnEscape) {
     EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(w->BTN_Self_Learning->text(), QStringLiteral("Start Self &Learning"));
     EXPECT_EQ(form.activeTests().TestMode(), tmIdle);
-    ASSERT_TRUE(waitFor([&] { return rig.received().endsWith(char(0x30)); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return rig.received().endsWith(char(0x30)); }, 5000));
     // The unit got the self-learning request in front of the stream request, then the stop.
     EXPECT_TRUE(rig.received().mid(before).startsWith("\x0A\x8B\x00\x5A"));
     EXPECT_TRUE(rig.prompts.warnings.isEmpty()) << rig.prompts.warnings.join('\n').toStdString();
@@ -258,7 +258,7 @@ TEST_F(MainWindowE2e, PulledCableComesBackAndTheStreamResumesIntoTheSameRecordin
         }
     });
     poll.start(50);
-    ASSERT_TRUE(waitFor([&] { return resumed && form.engine().LinkState == ssIdle; }));
+    ASSERT_TRUE(waitUntil([&] { return resumed && form.engine().LinkState == ssIdle; }, 20000));
     poll.stop();
     EXPECT_FALSE(form.portWatch().watching());
     EXPECT_GT(form.engine().quality().frames(), 20u);
@@ -276,10 +276,11 @@ TEST_F(MainWindowE2e, PulledCableComesBackAndTheStreamResumesIntoTheSameRecordin
     // Pulled while idle: said at once, and it comes back without a stream.
     const std::uint64_t framesBefore = form.engine().quality().frames();
     rig.sim->stop();
-    ASSERT_TRUE(waitFor([&] { return form.engine().portLost(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return form.engine().portLost(); }, 5000));
     EXPECT_EQ(rig.prompts.warnings, (QStringList{lost, lost}));
     ASSERT_TRUE(rig.startSimulator());
-    ASSERT_TRUE(waitFor([&] { return !form.engine().portLost() && form.DurIveRada().isActive(); }));
+    ASSERT_TRUE(waitUntil([&] { return !form.engine().portLost() && form.DurIveRada().isActive(); },
+                          20000));
     EXPECT_EQ(form.engine().LinkState, ssIdle);
     EXPECT_FALSE(form.engine().quality().streaming());
     EXPECT_EQ(form.engine().quality().frames(), framesBefore) << "no stream started";
@@ -288,7 +289,7 @@ TEST_F(MainWindowE2e, PulledCableComesBackAndTheStreamResumesIntoTheSameRecordin
     form.action(QStringLiteral("Auto_reconnect"))->trigger();
     EXPECT_FALSE(form.menuState().isOn(MenuState::Auto_reconnect));
     rig.sim->stop();
-    ASSERT_TRUE(waitFor([&] { return form.engine().portLost(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return form.engine().portLost(); }, 5000));
     EXPECT_FALSE(form.portWatch().watching());
     form.refreshStatus();
     EXPECT_TRUE(form.statusLine()->whereText().endsWith("lost"));
@@ -303,7 +304,7 @@ TEST_F(MainWindowE2e, NoUnitAnswering) {
     TForm1& form = rig.form();
     form.FormCreate();
     form.show();
-    ASSERT_TRUE(waitFor([&] { return form.clientHeight() == 30; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return form.clientHeight() == 30; }, 5000));
     EXPECT_EQ(rig.prompts.warnings.size(), 2);
     EXPECT_EQ(form.engine().ModuleState[2].Present, 0);
     EXPECT_EQ(form.engine().ModuleState[3].Present, 0);

@@ -106,7 +106,7 @@ TEST_F(MainWindowFaultsE2e, EveryMenuOpensDuringAStreamAsWhenIdle) {
         idleDone = true;
     });
     idle.start();
-    ASSERT_TRUE(waitFor([&] { return idleDone; }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return idleDone; }, 20000));
     EXPECT_TRUE(idleFailed.isEmpty()) << idleFailed.join(' ').toStdString();
 
     // The same clicks while the unit streams; the last one stops it.

@@ -1,6 +1,7 @@
 #include "support/link_rig.h"
 
 #include "protocol/registers.h"
+#include "support/case_name.h"
 
 #include <gtest/gtest.h>
 
@@ -192,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(
                 900,
                 {},
                 ssLinkLost}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(Exchange, CommandDebugLinesWithCollectionOnAndOff) {
     answer(0x30, "CF", 40); // two looks of 30 ms, the second ended by the reply
@@ -296,7 +297,7 @@ INSTANTIATE_TEST_SUITE_P(
                   255,
                   true,
                   {"#FF0000 ECU did not respond for: Battery Voltage. Communication closed."}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(Exchange, UnansweredProbeAlwaysWarnsAfter900ms) {
     rig.unit.silent = true;
@@ -349,7 +350,7 @@ INSTANTIATE_TEST_SUITE_P(
                       StopCase{"idle", ssIdle, true, true, true, "", ssIdle},
                       StopCase{"linkLost", ssLinkLost, true, true, true, "", ssLinkLost},
                       StopCase{"portClosed", ssBusy, false, true, true, "", ssBusy}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 // ---- scan exchanges
 
@@ -400,7 +401,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ScanCase{"nothing", 0x42, {}, 2, {}},
                       ScanCase{"exitIsNotLogged", 0x30, {{5, "CF"}}, 1, {}},
                       ScanCase{"prefixIsNotLogged", 0x5A, {{5, "A5"}}, 1, {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(Exchange, ScanExchangeWithoutAnswerTakes600ms) {
     rig.unit.silent = true;

@@ -1,3 +1,4 @@
+#include "support/case_name.h"
 #include "support/link_rig.h"
 
 #include <gtest/gtest.h>
@@ -56,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FlagCase{"twoByteReplySplitAcrossChunks", 1, "F58B", {"F5", "8B"}, 0},
                       FlagCase{"twoByteReplyInOneChunk", 1, "F58B", {"00F58B"}, 1},
                       FlagCase{"zeroByteIsData", 1, "00", {"FF00FF"}, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(Receive, EveryByteKeepsTheTimeItArrived) {
     const std::int64_t t0 = rig.pump.nowMs();

@@ -4,6 +4,7 @@
 #include "support/link_rig.h"
 
 #include "protocol/rtf_test_reader.h"
+#include "support/case_name.h"
 
 #include <QDir>
 #include <QFile>
@@ -213,7 +214,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {"01", "EF"},
                   "5A03F030FFFFEF",
                   2}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(ScanTest, AbortWhileWaitingForStreamBytesEndsTheWaitAtOnce) {
     addExtraModule(0x01, "C3", {0x03});

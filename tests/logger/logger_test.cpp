@@ -5,16 +5,16 @@
 #include "oscillo/osc_file.h"
 #endif
 #include "serial/port_names.h"
+#include "support/case_name.h"
 #include "support/live_rig.h"
+#include "support/wait_until.h"
 #include "unitsim/unit_simulator.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -30,6 +30,9 @@ struct ParseCase {
     int exitCode;      // when the arguments are refused (or help)
     const char* error; // part of the message
 };
+void PrintTo(const ParseCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ParseTable : public ::testing::TestWithParam<ParseCase> {};
 
@@ -57,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"NothingToWrite", {"--port", "5"}, 1, "nothing to write"},
         ParseCase{"UnknownOption", {"--port", "5", "--colour"}, 1, "colour"},
         ParseCase{"Help", {"--help"}, 0, "--clear-faults"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(LoggerOptions, PortsDurationsAndWhatNeedsAStream) {
     EXPECT_EQ(ParsePort("COM5"), 5);
@@ -134,14 +137,6 @@ protected:
     std::unique_ptr<unitsim::UnitSimulator> sim;
     QString out, err;
 };
-
-// Waits (bounded) until cond holds; the logger is another process, so time must pass.
-bool waitUntil(const std::function<bool()>& cond, int ms) {
-    QDeadlineTimer deadline(ms);
-    while (!cond() && !deadline.hasExpired())
-        QThread::msleep(20);
-    return cond();
-}
 
 #ifdef ZV_HAVE_OSC_FILES
 TEST_F(LoggerRun, RecordsTenSecondsIntoAFileTheProgramLoadsAndACsv) {

@@ -43,6 +43,9 @@ struct ViewCase {
     TimeSpan (*run)();
     TimeSpan want;
 };
+void PrintTo(const ViewCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const TimeSpan Limit{0, 600000}; // ten minutes recorded
 

@@ -1,6 +1,7 @@
 #include "osc_samples.h"
 #include "oscillo/osc_block_writer.h"
 #include "oscillo/osc_file.h"
+#include "support/case_name.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -53,6 +54,9 @@ struct RoundTrip {
     const char* saveLocale;
     const char* loadLocale;
 };
+void PrintTo(const RoundTrip& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class FileRoundTrip : public ::testing::TestWithParam<RoundTrip> {};
 
@@ -88,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RoundTrip{"BinaryCToRu", OscEncoding::Binary, "C", "ru_RU.UTF-8"},
                       RoundTrip{"TextRuToC", OscEncoding::Text, "ru_RU.UTF-8", "C"},
                       RoundTrip{"TextCToRu", OscEncoding::Text, "C", "ru_RU.UTF-8"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(FileText, IsReadableAndLocaleFree) {
     OscRecording rec;

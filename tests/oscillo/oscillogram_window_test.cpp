@@ -132,6 +132,13 @@ struct MenuCase {
     bool collect;
     bool indicate;
 };
+std::string menuCaseName(const MenuCase& c) {
+    return std::string(c.collect ? "Collect" : "NoCollect") +
+           (c.indicate ? "Indicate" : "NoIndicate");
+}
+void PrintTo(const MenuCase& c, std::ostream* os) {
+    *os << menuCaseName(c);
+}
 
 class FormMenu : public ::testing::TestWithParam<MenuCase> {};
 
@@ -154,7 +161,8 @@ TEST_P(FormMenu, ShowTakesOverTheMarksAndCloseGivesThemBack) {
 
 INSTANTIATE_TEST_SUITE_P(Marks, FormMenu,
                          ::testing::Values(MenuCase{false, false}, MenuCase{false, true},
-                                           MenuCase{true, false}, MenuCase{true, true}));
+                                           MenuCase{true, false}, MenuCase{true, true}),
+                         [](const auto& info) { return menuCaseName(info.param); });
 
 TEST(FormMenuShared, SecondWindowSavesTheAlreadyChangedMarks) {
     MenuState menu;

@@ -1,4 +1,5 @@
 #include "oscillo/point_store.h"
+#include "support/case_name.h"
 
 #include <gtest/gtest.h>
 
@@ -248,7 +249,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DecimateCase{"fractional_columns", 100000, 3, 0.1, 0.9, 333, false},
                       DecimateCase{"bursty", 100000, 2000, 0.0, 1.0, 800, false},
                       DecimateCase{"dense_with_pauses", 400000, 10, 0.0, 1.0, 1200, false, 3001}),
-    [](const auto& info) { return info.param.name; });
+    CaseName());
 
 TEST(PointStore, DecimationKeepsLampEdgesVertical) {
     // A lamp: two points at one X per change, levels 57 (off) and 58 (on).

@@ -2,6 +2,7 @@
 #include "pty_support.h"
 
 #include "serial/port_names.h"
+#include "support/case_name.h"
 
 #include <functional>
 
@@ -46,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, OpenFails,
                                            OpenFailure{"AboveTheMapping", 97, nullptr},
                                            OpenFailure{"DanglingLink", 140, "/nonexistent/ttyUSB9"},
                                            OpenFailure{"LinkToANonTty", 141, "/dev/null"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 TEST(Open, MissingDefaultDeviceIsNamed) {
     // COM64 is /dev/ttyUSB31, which no test machine has.
@@ -152,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    p.FlowCtrl().setXonXoff(false);
                                },
                                [](const termios& t) { return !(t.c_iflag & (IXON | IXOFF)); }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(OpenTest, SettingsMadeBeforeOpeningAreApplied) {
     port.setBaudrate(4800);

@@ -2,7 +2,6 @@
 
 #include "serial/port_names.h"
 
-#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QEventLoop>
@@ -72,19 +71,6 @@ void linkComPort(int number, const QString& target) {
 
 void unlinkComPort(int number) {
     QFile::remove(ComPortLinkPath(number));
-}
-
-bool waitUntil(const std::function<bool()>& cond, int timeoutMs) {
-    QDeadlineTimer deadline(timeoutMs);
-    // Some conditions change without an event on this thread: look again often.
-    QTimer ticker;
-    ticker.start(2);
-    while (!cond()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    return true;
 }
 
 void runEventsFor(int ms) {

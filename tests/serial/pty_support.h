@@ -1,6 +1,7 @@
 #pragma once
 
 #include "serial/serial_port.h"
+#include "support/wait_until.h"
 
 #include <QByteArray>
 #include <QString>
@@ -35,8 +36,6 @@ private:
 void linkComPort(int number, const QString& target);
 void unlinkComPort(int number);
 
-// Handles events until cond holds or timeoutMs passed; false on time-out.
-bool waitUntil(const std::function<bool()>& cond, int timeoutMs = 10000);
 // Handles events for ms milliseconds (to see that something does not happen).
 void runEventsFor(int ms);
 

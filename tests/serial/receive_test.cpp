@@ -2,6 +2,7 @@
 #include "pty_support.h"
 
 #include "serial/monotonic_ms.h"
+#include "support/case_name.h"
 
 #include <stdexcept>
 #include <vector>
@@ -140,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(
         BufferedCase{"LineNoTerminatorYet", lineMode, {"AB\r", "x"}, {}, "\r\n", "AB\rx\r\n"},
         BufferedCase{"Threshold", threshold4, {"0123456789"}, {"0123", "4567"}, "ab", "89ab"},
         BufferedCase{"ThresholdAcrossChunks", threshold4, {"01", "2"}, {}, "3", "0123"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(Receive, TimeoutModeAnnouncesChunksTogetherOnceTheLineIsQuiet) {
     // Long enough that a busy test machine never splits the two chunks.
@@ -208,7 +209,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, HandlerException,
                          ::testing::Values(ExceptionCase{"Unassigned", false, false},
                                            ExceptionCase{"Reported", true, false},
                                            ExceptionCase{"ReporterThrowsToo", true, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 TEST_F(Receive, ClosingOffersWhatABufferedModeStillHolds) {
     port.setRxTimeout(60000);

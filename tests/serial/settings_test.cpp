@@ -1,6 +1,7 @@
 // Properties and their rules, without a device.
 #include "serial/serial_port.h"
 #include "serial/tty_device.h"
+#include "support/case_name.h"
 
 #include <gtest/gtest.h>
 
@@ -158,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(
                  true, false, DTR, 0},
         FlowCase{"RtsToggle", [](TFlowCtrl& f) { f.setRxRtsControl(rtsToggle); }, 0x3011, false,
                  false, DTR, RTS}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(Settings, LineSettingsMapOntoTermios) {
     const struct {

@@ -4,9 +4,9 @@
 #include "shell/status_gauge.h"
 
 #include "protocol/rtf_test_reader.h"
+#include "support/wait_until.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
@@ -19,15 +19,6 @@
 #include <functional>
 
 namespace {
-
-// Handles events until cond holds or a generous deadline passes.
-bool waitFor(const std::function<bool()>& cond) {
-    QDeadlineTimer deadline(10000);
-    while (!cond() && !deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-    }
-    return cond();
-}
 
 void pressEscape(QWidget* target) {
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
@@ -64,7 +55,7 @@ TEST_F(DebugWindow, CreatedHiddenWithItsLayout) {
 
     window.show();
     window.resize(400, 500); // never taller than 425
-    ASSERT_TRUE(waitFor([&] { return window.isVisible(); }));
+    ASSERT_TRUE(waitUntil([&] { return window.isVisible(); }));
     EXPECT_EQ(window.height(), 425);
     EXPECT_EQ(window.Memo->geometry(), QRect(0, 0, 400, 369));
     EXPECT_EQ(window.BufferStatus->geometry(), QRect(0, 405, 400, 20));
@@ -119,7 +110,7 @@ TEST_F(DebugWindow, ShowsTheLogInItsColoursAndFollowsIt) {
 
     log.add(ColouredLines::Red, QStringLiteral("--MNG We get RxFlag! ->"));
     log.add(QStringLiteral("line\nwith a break"));
-    ASSERT_TRUE(waitFor([&] { return doc()->blockCount() == 4; })); // by the timer
+    ASSERT_TRUE(waitUntil([&] { return doc()->blockCount() == 4; })); // by the timer
     EXPECT_EQ(firstFragmentColour(doc()->lastBlock()), QColor(0xFF, 0x00, 0x00));
     EXPECT_EQ(doc()->lastBlock().text(), QStringLiteral("line") + QChar(QChar::LineSeparator) +
                                              QStringLiteral("with a break"));
@@ -195,7 +186,7 @@ TEST_F(SaveDebug, WritesTheWholeLogAsRtf) {
     log.add(ColouredLines::Navy, QStringLiteral("DIAGNOSTIC..."));
     log.add(ColouredLines::Red, QStringLiteral("Rx <- {A5} \\ Скорость"));
     const QString path = dir.filePath(QStringLiteral("Log.rtf"));
-    EXPECT_EQ(Save_debugClick(log, [&] { return path; }), path);
+    EXPECT_EQ(Save_debugClick(log, [&] { return QString(path); }), path);
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const RtfTestDocument doc = readTestRtf(f.readAll());
@@ -212,7 +203,7 @@ TEST_F(SaveDebug, FailureThrowsNamingTheFile) {
     log.add(QStringLiteral("x"));
     const QString path = dir.filePath(QStringLiteral("missing/Log.rtf"));
     try {
-        Save_debugClick(log, [&] { return path; });
+        Save_debugClick(log, [&] { return QString(path); });
         FAIL() << "no exception";
     } catch (const std::runtime_error& e) {
         EXPECT_TRUE(QString::fromUtf8(e.what()).contains(path)) << e.what();

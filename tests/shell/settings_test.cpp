@@ -1,5 +1,6 @@
 #include "protocol/packet_error.h"
 #include "shell/settings_store.h"
+#include "support/case_name.h"
 #include "support/gtest_qt.h"
 
 #include <QDir>
@@ -24,6 +25,9 @@ struct LoadCase {
     int port;  // expected when no error
     int error; // expected EMopa number, 0: none
 };
+void PrintTo(const LoadCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const LoadCase LoadCases[] = {
     {"NoFileMeansNoPort", "", "", "HKEY_LOCAL_MACHINE\\Software\\ZedoVudera", 0, 0},
@@ -81,8 +85,7 @@ TEST_P(LoadSettingsTable, ReadsThePortOrFails) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Settings, LoadSettingsTable, ::testing::ValuesIn(LoadCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Settings, LoadSettingsTable, ::testing::ValuesIn(LoadCases), CaseName());
 
 class StoreSettingsTest : public ::testing::Test {
 protected:

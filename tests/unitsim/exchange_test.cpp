@@ -1,6 +1,7 @@
 // Every command exchange: request bytes in, the unit's exact reply out.
 
 #include "sim_fixture.h"
+#include "support/case_name.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -123,8 +124,7 @@ TEST_P(Exchanges, UnitAnswersExactly) {
               QByteArray(ecu ? "10" : "15"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Unit, Exchanges, ::testing::ValuesIn(Scripts),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Unit, Exchanges, ::testing::ValuesIn(Scripts), CaseName());
 
 class Session : public SimFixture {};
 

@@ -2,6 +2,7 @@
 // and how active tests show in them.
 
 #include "sim_fixture.h"
+#include "support/case_name.h"
 
 #include <algorithm>
 #include <set>
@@ -112,6 +113,9 @@ struct FaultCase {
     std::vector<const char*> commands; // each starts a stream of its own
     const char* frame;                 // every frame of the last stream
 };
+void PrintTo(const FaultCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class FaultFrames : public Frames, public ::testing::WithParamInterface<FaultCase> {};
 
@@ -137,8 +141,7 @@ const FaultCase FaultCases[] = {
     {"Identification", "none", {"D0"}, "FF16 5A562D53494D2D30303031 0001102003240506070809"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Ecu, FaultFrames, ::testing::ValuesIn(FaultCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Ecu, FaultFrames, ::testing::ValuesIn(FaultCases), CaseName());
 
 TEST_F(Frames, AtFaultsAndConfiguredIdentification) {
     unitsim::SimConfig config = fastConfig();
@@ -162,6 +165,9 @@ struct OverrideCase {
     int mask;      // bits of it that matter
     int expected;
 };
+void PrintTo(const OverrideCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Overrides : public Frames, public ::testing::WithParamInterface<OverrideCase> {};
 
@@ -185,8 +191,7 @@ const OverrideCase OverrideCases[] = {
     {"IacvOpening", "0A858C 5A18", 2, 0xFF, 200},
 };
 
-INSTANTIATE_TEST_SUITE_P(Ecu, Overrides, ::testing::ValuesIn(OverrideCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Ecu, Overrides, ::testing::ValuesIn(OverrideCases), CaseName());
 
 // Power balance: each cut cylinder lowers the idle speed; the weak one barely.
 TEST_F(Frames, PowerBalanceShowsTheWeakCylinder) {

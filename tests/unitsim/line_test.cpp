@@ -2,6 +2,7 @@
 // closed and opened again.
 
 #include "sim_fixture.h"
+#include "support/case_name.h"
 
 #include <QFileInfo>
 
@@ -25,6 +26,9 @@ struct PacingCase {
     double fps;
     double periodMs; // expected frame period
 };
+void PrintTo(const PacingCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Pacing : public Line, public ::testing::WithParamInterface<PacingCase> {};
 
@@ -75,7 +79,7 @@ TEST_P(Pacing, FramePeriodFollowsTheLine) {
 INSTANTIATE_TEST_SUITE_P(Paced, Pacing,
                          ::testing::Values(PacingCase{"BackToBack", 0.0, 10 * 1.0417},
                                            PacingCase{"TwentyFivePerSecond", 25.0, 40.0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 TEST_F(Line, FallsSilentAfterNFrames) {
     unitsim::SimConfig config = fastConfig();
@@ -154,6 +158,9 @@ struct SeedCase {
     double noise;
     bool same;
 };
+void PrintTo(const SeedCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Determinism : public Line, public ::testing::WithParamInterface<SeedCase> {
 protected:
@@ -181,7 +188,7 @@ INSTANTIATE_TEST_SUITE_P(Seeds, Determinism,
                                            SeedCase{"SameSeedWithNoise", 42, 42, 0.02, true},
                                            SeedCase{"OtherSeed", 42, 43, 0.0, false},
                                            SeedCase{"OtherSeedWithNoise", 42, 43, 0.02, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 // Counts well-formed battery frames (FF 01 b, b a plausible voltage) found by scanning.
 int intactFrames(const QByteArray& bytes) {

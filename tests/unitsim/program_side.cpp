@@ -1,11 +1,7 @@
 #include "program_side.h"
 
 #include "serial/serial_error.h"
-
-#include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QEventLoop>
-#include <QTimer>
+#include "support/wait_until.h"
 
 QByteArray hex(const char* text) {
     return QByteArray::fromHex(QByteArray(text));
@@ -60,17 +56,7 @@ void ProgramSide::clear() {
 }
 
 bool ProgramSide::waitUntil(const std::function<bool()>& pred, int timeoutMs) {
-    QDeadlineTimer deadline(timeoutMs);
-    // The simulator's counters change on its own thread, without an event here: a
-    // ticker makes the loop look again every few milliseconds.
-    QTimer ticker;
-    ticker.start(2);
-    while (!pred()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    return true;
+    return ::waitUntil(pred, timeoutMs);
 }
 
 QByteArray ProgramSide::exchange(const QByteArray& request, qsizetype expected, int timeoutMs) {
