@@ -1,0 +1,58 @@
+// The whole program's CPU share while it streams the engine unit at the line's rate:
+// the real main window (offscreen) against the paced simulator, once with the gauges
+// shown and once with the oscillogram window shown instead (which switches the gauges
+// off). Prints user plus system time over wall time for each case.
+//
+//   cpu_bench [SECONDS]     each case measured for SECONDS (60 by default)
+#include "program_rig.h"
+
+#include "shell/application.h"
+
+#include <QAction>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+constexpr int WarmUpMs = 3000; // start-up of the stream and the first paints
+
+void measure(ProgramRig& rig, const char* name, int seconds) {
+    CpuWindow cpu;
+    std::uint64_t framesBefore = 0;
+    QTimer::singleShot(WarmUpMs, [&] {
+        cpu.restart();
+        framesBefore = rig.form().engine().quality().frames();
+    });
+    QTimer::singleShot(WarmUpMs + seconds * 1000, [&] {
+        std::printf(
+            "%-18s CPU %5.2f %% of a core over %.1f s (user %.2f s, system %.2f s), "
+            "%llu frames converted\n",
+            name, cpu.sharePercent(), cpu.wallSeconds(), cpu.userSeconds(), cpu.systemSeconds(),
+            static_cast<unsigned long long>(rig.form().engine().quality().frames() - framesBefore));
+        std::fflush(stdout);
+        rig.form().StopDiag();
+    });
+    rig.stream();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    UseOffscreenUnlessChosen();
+    ZvApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    const int seconds = args.size() > 1 ? args[1].toInt() : 60;
+    if (seconds <= 0) {
+        std::fprintf(stderr, "usage: cpu_bench [SECONDS]\n");
+        return 2;
+    }
+    ProgramRig rig;
+    if (!rig.start())
+        return 1;
+    measure(rig, "gauges shown:", seconds);
+    rig.form().action(QStringLiteral("Show_oscillogram"))->trigger();
+    measure(rig, "oscillogram shown:", seconds);
+    return rig.warnings() == 0 ? 0 : 1;
+}
