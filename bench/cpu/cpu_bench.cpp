@@ -3,7 +3,10 @@
 // shown and once with the oscillogram window shown instead (which switches the gauges
 // off). Prints user plus system time over wall time for each case.
 //
-//   cpu_bench [SECONDS]     each case measured for SECONDS (60 by default)
+//   cpu_bench [SECONDS [gauges|oscillogram]]
+//
+// Each case is measured for SECONDS (60 by default); naming one runs only that one
+// (for a profiler).
 #include "program_rig.h"
 
 #include "shell/application.h"
@@ -44,15 +47,21 @@ int main(int argc, char** argv) {
     ZvApplication app(argc, argv);
     const QStringList args = app.arguments();
     const int seconds = args.size() > 1 ? args[1].toInt() : 60;
-    if (seconds <= 0) {
-        std::fprintf(stderr, "usage: cpu_bench [SECONDS]\n");
+    const QString only = args.size() > 2 ? args[2] : QString();
+    const bool gauges = only.isEmpty() || only == QLatin1String("gauges");
+    const bool oscillogram = only.isEmpty() || only == QLatin1String("oscillogram");
+    if (seconds <= 0 || args.size() > 3 || !(gauges || oscillogram)) {
+        std::fprintf(stderr, "usage: cpu_bench [SECONDS [gauges|oscillogram]]\n");
         return 2;
     }
     ProgramRig rig;
     if (!rig.start())
         return 1;
-    measure(rig, "gauges shown:", seconds);
-    rig.form().action(QStringLiteral("Show_oscillogram"))->trigger();
-    measure(rig, "oscillogram shown:", seconds);
+    if (gauges)
+        measure(rig, "gauges shown:", seconds);
+    if (oscillogram) {
+        rig.form().action(QStringLiteral("Show_oscillogram"))->trigger();
+        measure(rig, "oscillogram shown:", seconds);
+    }
     return rig.warnings() == 0 ? 0 : 1;
 }
