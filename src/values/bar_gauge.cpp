@@ -68,6 +68,8 @@ void TjsCoolGauge::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::PaletteChange)
         update();
+    if (event->type() == QEvent::FontChange)
+        m_captionText.setText(QString());
 }
 
 void TjsCoolGauge::setCaptionFormat(const QString& format) {
@@ -142,16 +144,26 @@ void TjsCoolGauge::paintEvent(QPaintEvent*) {
     // A faint halo in the ground's colour keeps the caption readable on the far end of a bar
     // without changing its colour. Drawn as offset copies of the text, which use the
     // glyph cache: a stroked outline costs fifty times as much.
+    const QStaticText& text = captionText();
     const QFontMetrics fm(font());
-    const QPoint origin((all.width() - fm.horizontalAdvance(m_caption)) / 2,
-                        (all.height() - fm.height()) / 2 + fm.ascent());
+    const QPoint origin((all.width() - m_captionWidth) / 2, (all.height() - fm.height()) / 2);
     if (length > 0) {
         QColor halo = background;
         halo.setAlpha(dark ? DarkHaloAlpha : HaloAlpha);
         p.setPen(halo);
         for (const QPoint d : {QPoint(-1, 0), QPoint(1, 0), QPoint(0, -1), QPoint(0, 1)})
-            p.drawText(origin + d, m_caption);
+            p.drawStaticText(origin + d, text);
     }
     p.setPen(fontColor());
-    p.drawText(origin, m_caption);
+    p.drawStaticText(origin, text);
+}
+
+const QStaticText& TjsCoolGauge::captionText() {
+    if (m_captionText.text() != m_caption || m_caption.isEmpty()) {
+        m_captionText.setTextFormat(Qt::PlainText);
+        m_captionText.setText(m_caption);
+        m_captionText.prepare(QTransform(), font());
+        m_captionWidth = qRound(m_captionText.size().width());
+    }
+    return m_captionText;
 }

@@ -3,6 +3,7 @@
 #include "protocol/controls.h"
 
 #include <QColor>
+#include <QStaticText>
 #include <QString>
 #include <QWidget>
 
@@ -49,6 +50,8 @@ protected:
 
 private:
     int barLengthFor(double value, int width) const;
+    // The caption laid out once per text (and font): a paint draws it five times.
+    const QStaticText& captionText();
 
     double m_min = 0.0;
     double m_max = 100.0;
@@ -59,5 +62,7 @@ private:
     QColor m_fontColor;  // invalid: the palette's Text
     QString m_format;
     QString m_caption;
+    QStaticText m_captionText; // m_caption laid out; empty text: to be laid out again
+    int m_captionWidth = 0;    // its advance
     int m_drawnLength = 0;
 };
