@@ -10,12 +10,12 @@
 // 38 registers a second) appended and flushed once a second, its processor time per
 // second of recording.
 
-#include "ecu_drive.h"
 #include "oscillo/osc_document.h"
 #include "oscillo/osc_file.h"
 #include "oscillo/osc_journal.h"
 #include "oscillo/osc_recording.h"
 #include "protocol/registers.h"
+#include "support/ecu_drive.h"
 
 #include <QCoreApplication>
 #include <QDir>

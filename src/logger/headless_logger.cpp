@@ -7,10 +7,8 @@
 #include "link/serial_link_port.h"
 #include "logger/signal_pipe.h"
 #include "oscillo/link_quality_series.h"
-#ifdef ZV_HAVE_OSC_FILES
 #include "oscillo/osc_csv.h"
 #include "oscillo/osc_file.h"
-#endif
 #include "oscillo/osc_recording.h"
 #include "oscillo/oscillo_series_rule.h"
 #include "protocol/coloured_lines.h"
@@ -290,7 +288,6 @@ int HeadlessLogger::run() {
             .arg(q.frames())
             .arg(q.rejected())
             .arg(rec.pointCount()));
-#ifdef ZV_HAVE_OSC_FILES
     const QDateTime now = QDateTime::currentDateTime();
     if (!m_o.out.isEmpty()) {
         const OscFileResult r = saveOscillogram(rec, m_o.out, OscEncoding::Binary, {now, m});
@@ -306,6 +303,5 @@ int HeadlessLogger::run() {
             exit = exit == Done ? Usage : exit;
         }
     }
-#endif
     return exit;
 }

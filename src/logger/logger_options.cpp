@@ -147,11 +147,6 @@ LoggerParse ParseLoggerArguments(const QStringList& arguments) {
     // Fault codes alone need no stream; a file or a duration asks for one.
     o.stream =
         !(o.faults || o.clearFaults) || !o.out.isEmpty() || !o.csv.isEmpty() || o.durationMs > 0;
-#ifndef ZV_HAVE_OSC_FILES
-    if (!o.out.isEmpty() || !o.csv.isEmpty())
-        return usage(QStringLiteral("this build cannot write oscillogram or CSV files; record "
-                                    "with the program, or watch the link with --duration"));
-#endif
     // A stream with nothing written is a look at the link: it needs an end.
     if (o.stream && o.out.isEmpty() && o.csv.isEmpty() && o.durationMs == 0)
         return usage(QStringLiteral("nothing to write: give --out, --csv, --duration or --faults"));

@@ -7,7 +7,6 @@
 
 #include "serial/port_names.h"
 
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -15,8 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <utility>
 #include <sys/stat.h>
+#include <utility>
 
 namespace {
 
@@ -50,7 +49,7 @@ protected:
     void signal(int number) { ::kill(static_cast<pid_t>(program.processId()), number); }
 
     bool ended() {
-        return waitFor([&] { return program.state() == QProcess::NotRunning; });
+        return waitUntil([&] { return program.state() == QProcess::NotRunning; }, 20000);
     }
 
     QString settingsPath() const {
@@ -86,7 +85,7 @@ class ProgramCloseBySignal : public ProgramClose, public ::testing::WithParamInt
 
 TEST_P(ProgramCloseBySignal, StopsTheStreamStoresTheSettingsAndEnds) {
     launch();
-    ASSERT_TRUE(waitFor([&] { return rig.sim->framesSent() >= 20; })) << "no stream";
+    ASSERT_TRUE(waitUntil([&] { return rig.sim->framesSent() >= 20; }, 20000)) << "no stream";
     signal(GetParam());
     ASSERT_TRUE(ended());
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
@@ -112,9 +111,9 @@ TEST_F(ProgramClose, ASecondSignalWhileTheCloseIsHeldUpEndsAtOnce) {
     unitsim::SimConfig config = unitsim::SimConfig::defaults();
     config.silenceAfterFrames = 20;
     launch(config);
-    ASSERT_TRUE(waitFor([&] { return rig.sim->framesSent() >= 20; })) << "no stream";
+    ASSERT_TRUE(waitUntil([&] { return rig.sim->framesSent() >= 20; }, 20000)) << "no stream";
     signal(SIGTERM);
-    ASSERT_TRUE(waitFor([&] { return afterLastStart().contains('\x30'); }));
+    ASSERT_TRUE(waitUntil([&] { return afterLastStart().contains('\x30'); }, 20000));
     ASSERT_EQ(program.state(), QProcess::Running) << "the close was not held up";
     signal(SIGTERM);
     ASSERT_TRUE(ended());

@@ -1,9 +1,7 @@
 // zedovudera-log: its command line, and the program itself against the unit simulator on a
 // pseudo-terminal (real time: a ten-second recording).
 #include "logger/logger_options.h"
-#ifdef ZV_HAVE_OSC_FILES
 #include "oscillo/osc_file.h"
-#endif
 #include "serial/port_names.h"
 #include "support/case_name.h"
 #include "support/live_rig.h"
@@ -83,15 +81,10 @@ TEST(LoggerOptions, PortsDurationsAndWhatNeedsAStream) {
     EXPECT_FALSE(faultsOnly.options->stream);
     QStringList args{"zedovudera-log", "--port",         "COM5",       "--unit", "AT",
                      "--registers",    "0x0C, Throttle", "--duration", "30m"};
-#ifdef ZV_HAVE_OSC_FILES
     args << "--out"
          << "drive.tee"
          << "--csv"
          << "drive.csv";
-#else
-    EXPECT_FALSE(ParseLoggerArguments(args + QStringList{"--out", "drive.tee"}).options)
-        << "this build cannot write the files, and says so";
-#endif
     const LoggerParse full = ParseLoggerArguments(args);
     ASSERT_TRUE(full.options);
     EXPECT_EQ(full.options->module, 3);
@@ -138,7 +131,6 @@ protected:
     QString out, err;
 };
 
-#ifdef ZV_HAVE_OSC_FILES
 TEST_F(LoggerRun, RecordsTenSecondsIntoAFileTheProgramLoadsAndACsv) {
     ASSERT_TRUE(startSimulator());
     const int code =
@@ -178,8 +170,6 @@ TEST_F(LoggerRun, RecordsTenSecondsIntoAFileTheProgramLoadsAndACsv) {
     EXPECT_GE(rows[0].count(','), qsizetype(doc.series.size()) + 1);
 }
 
-#endif
-
 TEST_F(LoggerRun, WatchesTheLinkForAWhileAndMarksOnSigusr1) {
     ASSERT_TRUE(startSimulator());
     const int code = run({"--port", QStringLiteral("COM%1").arg(Com), "--registers", "0x0C,0x0D",
@@ -202,23 +192,19 @@ TEST_F(LoggerRun, ALostLinkKeepsWhatWasRecordedAndSaysSoInItsStatus) {
     ASSERT_TRUE(startSimulator());
     QStringList args{"--port",    QString::number(Com), "--registers",
                      "0x0C,0x0D", "--duration",         "60s"};
-#ifdef ZV_HAVE_OSC_FILES
     args << "--out" << path("lost.tee");
-#endif
     const int code = run(args, [&](QProcess&) {
         waitUntil([&] { return sim->framesSent() > 30; }, 30000);
         sim->stop(); // the cable goes
     });
     EXPECT_EQ(code, 4) << err.toStdString();
     EXPECT_TRUE(err.contains(QStringLiteral("ECU closed communication unexpectedly.")));
-#ifdef ZV_HAVE_OSC_FILES
     OscDocument doc;
     ASSERT_TRUE(loadOscillogram(path("lost.tee"), doc));
     std::size_t points = 0;
     for (const auto& s : doc.series)
         points += s.points.size();
     EXPECT_GE(points, 30u);
-#endif
 }
 
 TEST_F(LoggerRun, PortErrorAndSilentUnitsHaveTheirExitCodes) {
@@ -231,10 +217,8 @@ TEST_F(LoggerRun, PortErrorAndSilentUnitsHaveTheirExitCodes) {
     ASSERT_TRUE(startSimulator(config));
     EXPECT_EQ(run({"--port", QString::number(Com), "--duration", "5s"}), 3) << err.toStdString();
     EXPECT_TRUE(err.contains(QStringLiteral("did not answer"))) << err.toStdString();
-#ifdef ZV_HAVE_OSC_FILES
     EXPECT_EQ(run({"--port", QString::number(Com), "--out", path("no/such/dir/x.tee")}), 1);
     EXPECT_TRUE(err.contains(QStringLiteral("cannot write"))) << err.toStdString();
-#endif
 }
 
 TEST_F(LoggerRun, FaultCodesArePrintedAndCleared) {

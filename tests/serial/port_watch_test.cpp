@@ -1,9 +1,9 @@
 // Waiting for a device to come back: real inotify on a temporary directory, with
 // /dev/null standing in for the device node.
 #include "serial/port_watch.h"
+#include "support/wait_until.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -13,14 +13,6 @@
 #include <functional>
 
 namespace {
-
-// Handles events until cond holds or the deadline passes.
-bool waitFor(const std::function<bool()>& cond, int ms = 5000) {
-    QDeadlineTimer deadline(ms);
-    while (!cond() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    return cond();
-}
 
 class PortWatchTest : public ::testing::Test {
 protected:
@@ -45,7 +37,7 @@ TEST_F(PortWatchTest, ALinkThatComesBackThroughMissingDirectoriesIsSeenWithoutPo
     QCoreApplication::processEvents();
     EXPECT_EQ(appeared, 0);
     ASSERT_TRUE(link("/dev/null", path("by-id/adapter")));
-    EXPECT_TRUE(waitFor([this] { return appeared > 0; }));
+    EXPECT_TRUE(waitUntil([this] { return appeared > 0; }, 5000));
     EXPECT_TRUE(PortWatch::usable(path("COM9")));
 }
 
@@ -64,7 +56,7 @@ TEST_F(PortWatchTest, ALinkRenamedIntoPlaceIsSeenAndNothingElseCounts) {
     ASSERT_EQ(::rename(QFile::encodeName(path("COM7.tmp")).constData(),
                        QFile::encodeName(path("COM7")).constData()),
               0);
-    EXPECT_TRUE(waitFor([this] { return appeared > 0; }));
+    EXPECT_TRUE(waitUntil([this] { return appeared > 0; }, 5000));
     watch.stop();
     EXPECT_FALSE(watch.watching());
 }
@@ -73,7 +65,7 @@ TEST_F(PortWatchTest, ADeviceThatIsAlreadyThereIsReportedAtOnce) {
     QObject::connect(&watch, &PortWatch::deviceAppeared, [this] { ++appeared; });
     ASSERT_TRUE(link("/dev/null", path("COM3")));
     ASSERT_TRUE(watch.watch(path("COM3")));
-    EXPECT_TRUE(waitFor([this] { return appeared == 1; }));
+    EXPECT_TRUE(waitUntil([this] { return appeared == 1; }, 5000));
 }
 
 } // namespace

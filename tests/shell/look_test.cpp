@@ -3,6 +3,7 @@
 // as designed, every window within the screen's work area.
 #include "oscillo/oscillo_controller.h"
 #include "oscillo/oscillogram_window.h"
+#include "screenshots/screenshot_setup.h"
 #include "shell/screen_fit.h"
 #include "shell/theme.h"
 #include "shell_rig.h"
@@ -42,24 +43,6 @@ double contrast(const QColor& a, const QColor& b) {
     const double la = luminance(a);
     const double lb = luminance(b);
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
-// A dark desktop theme as Fusion brings it.
-QPalette darkDesktop() {
-    QPalette p;
-    const QColor window(0x35, 0x35, 0x35), text(0xF0, 0xF0, 0xF0), base(0x2A, 0x2A, 0x2A);
-    for (auto group : {QPalette::Active, QPalette::Inactive}) {
-        p.setColor(group, QPalette::Window, window);
-        p.setColor(group, QPalette::WindowText, text);
-        p.setColor(group, QPalette::Base, base);
-        p.setColor(group, QPalette::Text, text);
-        p.setColor(group, QPalette::Button, window);
-        p.setColor(group, QPalette::ButtonText, text);
-    }
-    p.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0x7F, 0x7F, 0x7F));
-    p.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(0x7F, 0x7F, 0x7F));
-    p.setColor(QPalette::Disabled, QPalette::Text, QColor(0x7F, 0x7F, 0x7F));
-    return p;
 }
 
 class Looks : public ::testing::Test {
@@ -136,7 +119,7 @@ protected:
 
     // The desktop's palette is there before the program makes its windows.
     struct DarkDesktop {
-        DarkDesktop() { QApplication::setPalette(darkDesktop()); }
+        DarkDesktop() { QApplication::setPalette(DarkDesktopPalette()); }
     } desktop;
     ShellRig rig;
     TForm1& form = rig.form();

@@ -1,4 +1,4 @@
-#include "ecu_drive.h"
+#include "support/ecu_drive.h"
 
 #include "oscillo/oscillo_series_rule.h"
 #include "protocol/registers.h"

@@ -7,6 +7,9 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <string_view>
+#include <vector>
+
 #include <unistd.h>
 
 namespace {
@@ -19,8 +22,9 @@ struct OptionCase {
     std::function<bool(const SimConfig&)> holds;
 };
 
-TEST(Options, EachKeyReachesItsSetting) {
-    const OptionCase cases[] = {
+// One value per key, and what it must set.
+const std::vector<OptionCase>& optionCases() {
+    static const std::vector<OptionCase> cases = {
         {"com", "12", [](const SimConfig& c) { return c.com == 12; }},
         {"modules", "at", [](const SimConfig& c) { return !c.ecu.present && c.at.present; }},
         {"modules", "none", [](const SimConfig& c) { return !c.ecu.present && !c.at.present; }},
@@ -68,7 +72,11 @@ TEST(Options, EachKeyReachesItsSetting) {
              return r.count() == 2 && r.test(0x20) && r.test(0x30);
          }},
     };
-    for (const OptionCase& oc : cases) {
+    return cases;
+}
+
+TEST(Options, EachKeyReachesItsSetting) {
+    for (const OptionCase& oc : optionCases()) {
         SimConfig c = SimConfig::defaults();
         QString error;
         ASSERT_TRUE(unitsim::applyOption(c, QString::fromLatin1(oc.key),
@@ -122,6 +130,45 @@ TEST(Options, BadValuesAreRefusedWithTheKey) {
         many += QStringLiteral("21:1 ");
     SimConfig c = SimConfig::defaults();
     EXPECT_FALSE(unitsim::applyOption(c, QStringLiteral("ecu-faults"), many, nullptr));
+}
+
+// Every key on the command line, as --key=value and as --key value; the lists that may be
+// given more than once add up.
+TEST(Options, EachKeyOnTheCommandLine) {
+    for (const OptionCase& oc : optionCases()) {
+        const QString option = QStringLiteral("--") + QLatin1String(oc.key);
+        const QString value = QString::fromLatin1(oc.value);
+        for (const QStringList& args :
+             {QStringList{option + QLatin1Char('=') + value}, QStringList{option, value}}) {
+            if (oc.key == std::string_view("fast") && args.size() == 2)
+                continue; // --fast alone takes no value
+            SimConfig c = SimConfig::defaults();
+            bool help = false;
+            QString error;
+            ASSERT_TRUE(unitsim::parseCommandLine(c, args, &help, &error))
+                << args.join(QLatin1Char(' ')).toStdString() << ": " << error.toStdString();
+            EXPECT_TRUE(oc.holds(c)) << args.join(QLatin1Char(' ')).toStdString();
+        }
+    }
+    SimConfig c = SimConfig::defaults();
+    bool help = false;
+    QString error;
+    ASSERT_TRUE(unitsim::parseCommandLine(c,
+                                          {"--extra-module", "01:C3", "--extra-module=0x02:C4",
+                                           "--extra-registers", "01:10",
+                                           "--extra-registers=02:20,30", "--fast=no"},
+                                          &help, &error))
+        << error.toStdString();
+    EXPECT_EQ(c.extraModules.size(), 2u);
+    EXPECT_EQ(c.extraRegisters.at(0x02).count(), 2u);
+    EXPECT_FALSE(c.fast);
+    for (const QStringList& bad :
+         {QStringList{"--com", "x"}, QStringList{"--colour"}, QStringList{"--"},
+          QStringList{"-com", "3"}, QStringList{"--fast=maybe"}, QStringList{"--seed"}}) {
+        EXPECT_FALSE(unitsim::parseCommandLine(c, bad, &help, &error))
+            << bad.join(QLatin1Char(' ')).toStdString();
+        EXPECT_FALSE(error.isEmpty());
+    }
 }
 
 TEST(Options, FileThenCommandLineInOrder) {

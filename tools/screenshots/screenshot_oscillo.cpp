@@ -1,5 +1,5 @@
 // Renders an engine unit's oscillogram window after a minute of a simulated stream:
-//   oscillo_shot [--dark] OUT.png [width height] [--measure] [--legend] [--editor]
+//   zv-screenshot-oscillo [--dark] OUT.png [width height] [--measure] [--legend] [--editor]
 // --dark draws it in the program's dark look. With --measure the picture shows a
 // measurement made as a user makes it: a double click on the chart, then the line's
 // end dragged to a later moment. --legend shows the series list; --editor pictures the
@@ -7,7 +7,8 @@
 // Every register of the engine unit is selected; values and lamps come as the converters
 // record them (a lamp adds its two points only when it changes).
 
-#include "ecu_drive.h"
+#include "screenshot_setup.h"
+
 #include "oscillo/chart_interaction.h"
 #include "oscillo/osc_chart.h"
 #include "oscillo/oscillogram_window.h"
@@ -16,6 +17,7 @@
 #include "protocol/look_colours.h"
 #include "protocol/registers.h"
 #include "shell/theme.h"
+#include "support/ecu_drive.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -27,8 +29,7 @@
 #include <vector>
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const ScreenshotHome home;
     QApplication app(argc, argv);
     const bool dark = argc > 1 && QLatin1String(argv[1]) == QLatin1String("--dark");
     if (dark) {
@@ -36,8 +37,9 @@ int main(int argc, char** argv) {
         ++argv;
     }
     if (argc < 2) {
-        std::fprintf(stderr, "usage: oscillo_shot [--dark] OUT.png [width height] [--measure] "
-                             "[--legend] [--editor]\n");
+        std::fprintf(stderr,
+                     "usage: zv-screenshot-oscillo [--dark] OUT.png [width height] [--measure] "
+                     "[--legend] [--editor]\n");
         return 2;
     }
     ApplyLook(dark ? Look::Dark : Look::Classic);
@@ -125,9 +127,5 @@ int main(int argc, char** argv) {
     } else {
         shot = window.grab().toImage();
     }
-    if (!shot.save(QString::fromLocal8Bit(argv[1]))) {
-        std::fprintf(stderr, "cannot write %s\n", argv[1]);
-        return 1;
-    }
-    return 0;
+    return SavePicture(shot, QString::fromLocal8Bit(argv[1]));
 }

@@ -1,6 +1,8 @@
 // Renders the ECU panel with every register selected after a few frames of
-// realistic engine data: zedovudera-panel-shot OUT.png [pixel ratio]
-#include "fake_panel_link.h"
+// realistic engine data: zv-screenshot-panel OUT.png [pixel ratio]
+#include "screenshot_setup.h"
+
+#include "values/fake_panel_link.h"
 
 #include "protocol/coloured_lines.h"
 #include "protocol/registers.h"
@@ -58,8 +60,7 @@ void frameBytes(int f) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const ScreenshotHome home;
     QApplication app(argc, argv);
     if (argc < 2) {
         std::fprintf(stderr, "usage: %s OUT.png [pixel ratio]\n", argv[0]);
@@ -99,9 +100,5 @@ int main(int argc, char** argv) {
     QImage image(client.size() * dpr, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(dpr);
     client.render(&image);
-    if (!image.save(QString::fromLocal8Bit(argv[1]))) {
-        std::fprintf(stderr, "cannot write %s\n", argv[1]);
-        return 1;
-    }
-    return 0;
+    return SavePicture(image, QString::fromLocal8Bit(argv[1]));
 }

@@ -4,6 +4,7 @@
 #include "protocol/commands.h"
 #include "protocol/registers.h"
 
+#include <QCommandLineParser>
 #include <QFile>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -347,41 +348,87 @@ bool loadConfigFile(SimConfig& config, const QString& path, QString* error) {
     return true;
 }
 
+// Every key applyOption knows that takes a value, with the name --help gives the value.
+struct ValueOption {
+    const char* key;
+    const char* valueName;
+};
+constexpr ValueOption ValueOptions[] = {
+    {"config", "FILE"},
+    {"com", "N"},
+    {"ports-dir", "DIR"},
+    {"modules", "LIST"},
+    {"ecu-registers", "LIST"},
+    {"at-registers", "LIST"},
+    {"ecu-tests", "LIST"},
+    {"at-tests", "LIST"},
+    {"ecu-faults", "LIST"},
+    {"at-faults", "LIST"},
+    {"ecu-ident", "HEX"},
+    {"at-ident", "HEX"},
+    {"fps", "F"},
+    {"silence-after", "N"},
+    {"noise", "P"},
+    {"hangup-after", "S"},
+    {"seed", "N"},
+    {"transcript", "FILE"},
+    {"reply-delay", "MS"},
+    {"weak-cylinder", "N"},
+    {"extra-module", "CODE:REPLY"},
+    {"extra-registers", "CODE:LIST"},
+};
+
 bool parseCommandLine(SimConfig& config, const QStringList& args, bool* helpWanted,
                       QString* error) {
     *helpWanted = false;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString& arg = args[i];
-        if (!arg.startsWith(QLatin1String("--")) || arg.size() == 2)
+    const QString help = QStringLiteral("help");
+    const QString fast = QStringLiteral("fast");
+    // "--fast" alone switches pacing off; "--fast=no" is the config file's form of it and
+    // reaches the parser under a name of its own, in its place among the others.
+    const QString fastValue = QStringLiteral("fast-value");
+    QCommandLineParser parser;
+    parser.addOption(QCommandLineOption(help));
+    parser.addOption(QCommandLineOption(fast));
+    QCommandLineOption fastWithValue(fastValue, QString(), QStringLiteral("yes|no"));
+    fastWithValue.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOption(fastWithValue);
+    for (const ValueOption& o : ValueOptions)
+        parser.addOption(QCommandLineOption(QString::fromLatin1(o.key), QString(),
+                                            QString::fromLatin1(o.valueName)));
+
+    QStringList argv{QStringLiteral("zedovudera-sim")};
+    for (const QString& arg : args) {
+        if (arg == QLatin1String("--"))
             return fail(error, QStringLiteral("unexpected argument '%1'").arg(arg));
-        QString key = arg.mid(2);
-        QString value;
-        const qsizetype eq = key.indexOf(QLatin1Char('='));
-        const bool inlineValue = eq >= 0;
-        if (inlineValue) {
-            value = key.mid(eq + 1);
-            key.truncate(eq);
-        }
-        if (key == QLatin1String("help")) {
+        if (arg.startsWith(QLatin1String("--fast=")))
+            argv << QStringLiteral("--") + fastValue << arg.mid(7);
+        else
+            argv << arg;
+    }
+    if (!parser.parse(argv))
+        return fail(error, parser.errorText());
+    if (!parser.positionalArguments().isEmpty())
+        return fail(error, QStringLiteral("unexpected argument '%1'")
+                               .arg(parser.positionalArguments().constFirst()));
+
+    // Options apply in the order given: the n-th time a name occurs, its n-th value.
+    std::map<QString, qsizetype> used;
+    for (const QString& name : parser.optionNames()) {
+        if (name == help) {
             *helpWanted = true;
             continue;
         }
-        if (key == QLatin1String("fast") && !inlineValue) {
+        if (name == fast) {
             config.fast = true;
             continue;
         }
-        if (!inlineValue) {
-            if (i + 1 >= args.size())
-                return fail(error, QStringLiteral("--%1 needs a value").arg(key));
-            value = args[++i];
-        }
-        if (key == QLatin1String("config")) {
+        const QString value = parser.values(name).at(used[name]++);
+        if (name == QLatin1String("config")) {
             if (!loadConfigFile(config, value, error))
                 return false;
-            continue;
-        }
-        if (!applyOption(config, key, value, error))
+        } else if (!applyOption(config, name == fastValue ? fast : name, value, error)) {
             return false;
+        }
     }
     return true;
 }
