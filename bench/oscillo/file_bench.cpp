@@ -83,6 +83,7 @@ double rawWriteMBps(const QString& path, std::int64_t bytes) {
 void record(const std::vector<int>& rows, std::size_t frames, int frameMs) {
     EcuDrive drive(7);
     std::vector<OscSeries*> series;
+    series.reserve(rows.size());
     for (int r : rows)
         series.push_back(static_cast<OscSeries*>(RegisterTable[r].Series));
     for (std::size_t f = 0; f < frames; ++f) {
@@ -184,6 +185,7 @@ int main(int argc, char** argv) {
         constexpr int Seconds = 600;
         EcuDrive drive(11);
         std::vector<OscSeries*> series;
+        series.reserve(liveRows.size());
         for (int r : liveRows)
             series.push_back(static_cast<OscSeries*>(RegisterTable[r].Series));
         double cpu = 0.0;
