@@ -15,10 +15,6 @@ constexpr int StreamPoll = 20; // ms between looks for a frame
 constexpr std::int64_t StreamSilence =
     250 * 20; // no complete frame for this long: the unit is gone
 
-ByteString oneByte(unsigned char b) {
-    return ByteString(1, char(b));
-}
-
 } // namespace
 
 void LinkEngine::Set_Packets() {

@@ -1,6 +1,6 @@
 #include "serial/event_thread.h"
 
-#include "serial/monotonic_ms.h"
+#include "serial/monotonic_clock.h"
 #include "serial/serial_error.h"
 #include "serial/serial_port.h"
 
@@ -18,17 +18,6 @@
 
 namespace {
 
-// Modem status and line error bits as the owner's handlers know them.
-constexpr std::uint32_t kCtsOn = 0x0010;
-constexpr std::uint32_t kDsrOn = 0x0020;
-constexpr std::uint32_t kRingOn = 0x0040;
-constexpr std::uint32_t kRlsdOn = 0x0080;
-constexpr std::uint32_t kErrRxOver = 0x0001;
-constexpr std::uint32_t kErrOverrun = 0x0002;
-constexpr std::uint32_t kErrParity = 0x0004;
-constexpr std::uint32_t kErrFrame = 0x0008;
-constexpr std::uint32_t kErrBreak = 0x0010;
-
 // Line states have no pollable event on Linux: they are looked at this often,
 // and only when the owner asked for line events and the device has modem lines.
 constexpr int kLineWatchMs = 50;
@@ -40,13 +29,13 @@ constexpr qsizetype kTxQueueLimit = 1 << 20;
 std::uint32_t modemWord(int status) {
     std::uint32_t w = 0;
     if (status & TIOCM_CTS)
-        w |= kCtsOn;
+        w |= ModemStatus::CtsOn;
     if (status & TIOCM_DSR)
-        w |= kDsrOn;
+        w |= ModemStatus::DsrOn;
     if (status & TIOCM_RI)
-        w |= kRingOn;
+        w |= ModemStatus::RingOn;
     if (status & TIOCM_CD)
-        w |= kRlsdOn;
+        w |= ModemStatus::RlsdOn;
     return w;
 }
 
@@ -308,8 +297,9 @@ void TRurCommThread::checkLines() {
                 static_cast<std::uint64_t>(ic.buf_overrun), static_cast<std::uint64_t>(ic.overrun),
                 static_cast<std::uint64_t>(ic.parity), static_cast<std::uint64_t>(ic.frame),
                 static_cast<std::uint64_t>(ic.brk)};
-            static constexpr std::uint32_t bits[5] = {kErrRxOver, kErrOverrun, kErrParity,
-                                                      kErrFrame, kErrBreak};
+            static constexpr std::uint32_t bits[5] = {LineError::RxOver, LineError::Overrun,
+                                                      LineError::Parity, LineError::Frame,
+                                                      LineError::Break};
             std::uint32_t flags = 0;
             for (int i = 0; i < 5; ++i) {
                 if (now[i] != m_errorCounts[i])

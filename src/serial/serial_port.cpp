@@ -364,10 +364,10 @@ void DOreDorIror::HandlePortMessage(std::uint64_t period, PortMessage msg, std::
         guarded([this] { OnDataSent(this); });
         break;
     case PortMessage::CtsChanged:
-        guarded([this, value] { OnCtsChanged(this, (value & 0x0010) != 0); });
+        guarded([this, value] { OnCtsChanged(this, (value & ModemStatus::CtsOn) != 0); });
         break;
     case PortMessage::DsrChanged:
-        guarded([this, value] { OnDsrChanged(this, (value & 0x0020) != 0); });
+        guarded([this, value] { OnDsrChanged(this, (value & ModemStatus::DsrOn) != 0); });
         break;
     case PortMessage::Error:
         guarded([this, value] { OnError(this, value); });

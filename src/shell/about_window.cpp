@@ -2,12 +2,12 @@
 
 #include "shell/raised_label.h"
 #include "shell/theme.h"
+#include "ui/escape_key.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QMessageBox>
@@ -192,6 +192,7 @@ TAboutForm::TAboutForm(QWidget* parent) : QWidget(parent, Qt::Window) {
         const QRect desk = s->availableGeometry();
         move(desk.x() + (desk.width() - Width) / 2, desk.y() + (desk.height() - Height) / 2);
     }
+    EscapeKey::attach(this, [this] { hide(); });
 }
 
 QString TAboutForm::userGuidePath() {
@@ -212,13 +213,4 @@ void TAboutForm::openUserGuide() {
     if (showNotice)
         showNotice(QStringLiteral("No program could open the user guide. It is here:\n") +
                    QDir::toNativeSeparators(path));
-}
-
-void TAboutForm::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape) {
-        hide();
-        event->accept();
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }

@@ -1,7 +1,7 @@
 // The four receive modes and the handler contract, with real bytes on a pty.
 #include "pty_support.h"
 
-#include "serial/monotonic_ms.h"
+#include "serial/monotonic_clock.h"
 
 #include <stdexcept>
 #include <vector>
