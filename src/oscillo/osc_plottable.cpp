@@ -112,7 +112,6 @@ void OscPlottable::drawRaster(const QCPRange& range) {
         double prevY = 0.0;
         if (part.before) {
             havePrev = true;
-            prevX = -1;
             prevY = py(part.before->y);
             const double bx = px(part.before->x);
             const auto& c0 = part.columns.front();

@@ -144,7 +144,7 @@ void TRurCommThread::CompleteSyncRequest(std::uint64_t id, bool handlerAssigned)
 
 std::uint32_t TRurCommThread::InputCount() const {
     std::lock_guard lk(m_lock);
-    return FInputCount;
+    return m_inputCount;
 }
 
 int TRurCommThread::Read(char* dst, int count) {
@@ -152,24 +152,24 @@ int TRurCommThread::Read(char* dst, int count) {
         return 0;
     std::lock_guard lk(m_lock);
     count =
-        static_cast<int>(std::min<std::uint32_t>(static_cast<std::uint32_t>(count), FInputCount));
-    count = std::min(count, FBuffer.Unread());
+        static_cast<int>(std::min<std::uint32_t>(static_cast<std::uint32_t>(count), m_inputCount));
+    count = std::min(count, m_buffer.Unread());
     if (count <= 0)
         return 0;
-    std::memcpy(dst, FBuffer.At(FBuffer.FReadPos), static_cast<size_t>(count));
-    FBuffer.FReadPos += count;
-    if (FBuffer.FReadPos >= FBuffer.FWritePos)
-        FBuffer.Reset();
-    FInputCount -= static_cast<std::uint32_t>(count);
+    std::memcpy(dst, m_buffer.At(m_buffer.FReadPos), static_cast<size_t>(count));
+    m_buffer.FReadPos += count;
+    if (m_buffer.FReadPos >= m_buffer.FWritePos)
+        m_buffer.Reset();
+    m_inputCount -= static_cast<std::uint32_t>(count);
     return count;
 }
 
 void TRurCommThread::Purge() {
     std::lock_guard lk(m_lock);
     tcflush(m_fd, TCIFLUSH);
-    FBuffer.Reset();
-    FInputCount = 0;
-    FPending = 0;
+    m_buffer.Reset();
+    m_inputCount = 0;
+    m_pending = 0;
 }
 
 std::int64_t TRurCommThread::LastArrivalMs() const {
@@ -337,9 +337,9 @@ void TRurCommThread::announceDirect() {
     for (;;) {
         const Delivery d = deliverSync([&] {
             if (first)
-                FInputCount = static_cast<std::uint32_t>(FBuffer.Unread());
+                m_inputCount = static_cast<std::uint32_t>(m_buffer.Unread());
             first = false;
-            return FInputCount > 0;
+            return m_inputCount > 0;
         });
         if (d != Delivery::Delivered)
             return;
@@ -351,16 +351,16 @@ void TRurCommThread::announceLines(const QByteArray& end) {
     for (;;) {
         {
             std::lock_guard lk(m_lock);
-            FBuffer.FScanPos = std::max(FBuffer.FScanPos, FBuffer.FReadPos);
+            m_buffer.FScanPos = std::max(m_buffer.FScanPos, m_buffer.FReadPos);
             bool matched = false;
-            while (FBuffer.FWritePos - FBuffer.FScanPos >= len) {
-                if (std::memcmp(FBuffer.At(FBuffer.FScanPos), end.constData(),
+            while (m_buffer.FWritePos - m_buffer.FScanPos >= len) {
+                if (std::memcmp(m_buffer.At(m_buffer.FScanPos), end.constData(),
                                 static_cast<size_t>(len)) == 0) {
-                    FBuffer.FScanPos += len;
+                    m_buffer.FScanPos += len;
                     matched = true;
                     break;
                 }
-                ++FBuffer.FScanPos;
+                ++m_buffer.FScanPos;
             }
             if (!matched)
                 return;
@@ -368,19 +368,19 @@ void TRurCommThread::announceLines(const QByteArray& end) {
         // Everything up to and including the terminator, until it has been read.
         for (;;) {
             const Delivery d = deliverSync([&] {
-                FInputCount = static_cast<std::uint32_t>(FBuffer.FScanPos - FBuffer.FReadPos);
-                return FInputCount > 0;
+                m_inputCount = static_cast<std::uint32_t>(m_buffer.FScanPos - m_buffer.FReadPos);
+                return m_inputCount > 0;
             });
             if (d == Delivery::Abandon)
                 return;
             if (d == Delivery::Nothing)
                 break;
             std::lock_guard lk(m_lock);
-            if (FInputCount == 0)
+            if (m_inputCount == 0)
                 break;
         }
         std::lock_guard lk(m_lock);
-        if (FBuffer.FReadPos == FBuffer.FWritePos)
+        if (m_buffer.FReadPos == m_buffer.FWritePos)
             return;
     }
 }
@@ -390,9 +390,9 @@ void TRurCommThread::announceThreshold() {
         const Delivery d = deliverSync([&] {
             // An amount below 1 would announce nothing forever: treat it as 1.
             const int amount = std::max(1, m_port->m_rxThresholdAmount.load());
-            if (FBuffer.Unread() < amount)
+            if (m_buffer.Unread() < amount)
                 return false;
-            FInputCount = static_cast<std::uint32_t>(amount);
+            m_inputCount = static_cast<std::uint32_t>(amount);
             return true;
         });
         if (d != Delivery::Delivered)
@@ -415,28 +415,28 @@ TRurCommThread::Intake TRurCommThread::takeInput() {
     std::unique_lock lk(m_lock);
     if (!wanted && direct) {
         // Nobody takes them: what waits and what arrives is thrown away.
-        FBuffer.Reset();
-        FInputCount = 0;
+        m_buffer.Reset();
+        m_inputCount = 0;
     }
-    FPending = static_cast<std::uint32_t>(queued);
-    FBuffer.Reserve(FPending);
-    const ssize_t n = ::read(m_fd, FBuffer.WritePtr(), FPending);
+    m_pending = static_cast<std::uint32_t>(queued);
+    m_buffer.Reserve(m_pending);
+    const ssize_t n = ::read(m_fd, m_buffer.WritePtr(), m_pending);
     if (n < 0) {
-        FPending = 0;
+        m_pending = 0;
         return (errno == EAGAIN || errno == EINTR) ? Intake::Nothing : Intake::Error;
     }
     if (n == 0)
         return Intake::EndOfFile;
-    FPending -= static_cast<std::uint32_t>(n);
+    m_pending -= static_cast<std::uint32_t>(n);
     m_bytesReceived += static_cast<std::uint64_t>(n);
     m_idleWakes = 0;
     if (!wanted)
         return Intake::Data; // read over, never announced
-    FBuffer.FWritePos += static_cast<std::int32_t>(n);
+    m_buffer.FWritePos += static_cast<std::int32_t>(n);
     m_lastArrivalMs = arrival;
 
     if (timeoutMode) {
-        FInputCount = static_cast<std::uint32_t>(FBuffer.Unread());
+        m_inputCount = static_cast<std::uint32_t>(m_buffer.Unread());
         lk.unlock();
         m_port->postPortMessage(m_period, DOreDorIror::PortMessage::RestartTimer, 0);
         return Intake::Data;

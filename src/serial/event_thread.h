@@ -90,9 +90,9 @@ private:
     // Everything below is shared and guarded by m_lock.
     mutable std::mutex m_lock;
     std::condition_variable m_cv; // sync requests, their completion, the end of the thread
-    TRurCommBuffer FBuffer;
-    std::uint32_t FInputCount = 0; // announced to the owner and not yet read
-    std::uint32_t FPending = 0;    // in the driver's queue, not yet taken
+    TRurCommBuffer m_buffer;
+    std::uint32_t m_inputCount = 0; // announced to the owner and not yet read
+    std::uint32_t m_pending = 0;    // in the driver's queue, not yet taken
     std::int64_t m_lastArrivalMs = 0;
     std::uint64_t m_bytesReceived = 0;
     bool m_stopRequested = false;
