@@ -308,9 +308,12 @@ bool TRurCommThread::planRest() {
                         !m_port->m_rxThresholdUse.load();
     int queued = 0;
     if (batch <= 1 || !direct || ioctl(m_fd, FIONREAD, &queued) != 0 || queued <= 0 ||
-        queued >= batch || queued == m_restQueued) {
-        // No batch wanted, all there, or the last rest brought nothing more: read now.
-        endRest();
+        queued >= batch) {
+        endRest(); // no batch wanted, or all there: read now
+        return false;
+    }
+    if (queued == m_restQueued) {
+        m_restUntilMs = 0; // the last rest brought nothing more: read now (and not rest again)
         return false;
     }
     m_restQueued = queued;
@@ -567,8 +570,8 @@ void TRurCommThread::Execute() {
         }
         // The first bytes of a batch: rest until the others are there (next pass).
         // A hang-up during a rest still takes what was readable first.
-        const bool resting = rest > 0 || ((ev & POLLIN) && !(ev & (POLLHUP | POLLERR)) &&
-                                          planRest());
+        const bool resting =
+            rest > 0 || ((ev & POLLIN) && !(ev & (POLLHUP | POLLERR)) && planRest());
         if ((ev & POLLIN && !resting) || (rest > 0 && (ev & (POLLHUP | POLLERR)))) {
             endRest();
             switch (takeInput()) {

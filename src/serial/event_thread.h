@@ -94,7 +94,7 @@ private:
     bool m_countsOk = false;
     std::uint64_t m_errorCounts[5] = {};
     int m_idleWakes = 0;
-    int m_restQueued = -1;         // bytes queued when the last rest began; -1: none
+    int m_restQueued = -1;          // bytes queued when the last rest began; -1: none
     std::int64_t m_restUntilMs = 0; // end of the running rest; 0: none
 
     // Everything below is shared and guarded by m_lock.

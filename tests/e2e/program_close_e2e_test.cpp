@@ -15,8 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <utility>
 #include <sys/stat.h>
+#include <utility>
 
 namespace {
 
