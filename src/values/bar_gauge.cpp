@@ -172,5 +172,5 @@ const TjsCoolGauge::LaidOut& TjsCoolGauge::captionText() {
     laidOut.text.setText(m_caption);
     laidOut.text.prepare(QTransform(), font());
     laidOut.width = qRound(laidOut.text.size().width());
-    return *m_laidOut.insert(m_caption, std::move(laidOut));
+    return *m_laidOut.insert(m_caption, laidOut);
 }
