@@ -550,7 +550,9 @@ void ChartInteraction::syncOverlay() {
 void ChartInteraction::redrawOverlay() {
     if (!m_chart.isVisible())
         return;
-    // The overlay has a buffer of its own: the lines below are not drawn again.
+    // The overlay has a buffer of its own while it shows something: the lines below are
+    // not drawn again (the first time after it was empty the whole chart is).
+    m_chart.fitOverlayBuffer();
     if (QCPLayer* l = m_chart.layer(Overlay))
         l->replot();
 }

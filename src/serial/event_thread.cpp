@@ -276,6 +276,48 @@ int TRurCommThread::drainCheckMs() {
     return -1;
 }
 
+int TRurCommThread::restMs() {
+    if (m_restUntilMs == 0)
+        return 0;
+    if (m_port->m_rxBatch.load() <= 1) {
+        endRest(); // every byte is wanted again
+        return 0;
+    }
+    const std::int64_t left = m_restUntilMs - ZvMonotonicMs();
+    if (left > 0)
+        return static_cast<int>(left);
+    // Over: another one while bytes still come and the batch is not complete.
+    return planRest() ? static_cast<int>(std::max<std::int64_t>(1, m_restUntilMs - ZvMonotonicMs()))
+                      : 0;
+}
+
+bool TRurCommThread::planRest() {
+    const int batch = m_port->m_rxBatch.load();
+    const bool direct = m_port->m_rxTimeout.load() <= 0 && !m_port->m_lineMode.load() &&
+                        !m_port->m_rxThresholdUse.load();
+    int queued = 0;
+    if (batch <= 1 || !direct || ioctl(m_fd, FIONREAD, &queued) != 0 || queued <= 0 ||
+        queued >= batch) {
+        endRest(); // no batch wanted, or all there: read now
+        return false;
+    }
+    if (queued == m_restQueued) {
+        m_restUntilMs = 0; // the last rest brought nothing more: read now (and not rest again)
+        return false;
+    }
+    m_restQueued = queued;
+    // The missing bytes' time on the line, 10 bits each (start, 8 data, stop).
+    const long long baud = std::max(50, m_port->m_baudrate.load());
+    const long long ms = ((batch - queued) * 10LL * 1000 + baud - 1) / baud;
+    m_restUntilMs = ZvMonotonicMs() + std::clamp(ms, 1LL, 100LL);
+    return true;
+}
+
+void TRurCommThread::endRest() {
+    m_restQueued = -1;
+    m_restUntilMs = 0;
+}
+
 void TRurCommThread::checkLines() {
     if (m_options.contains(EventCtsDsr) && m_modemOk) {
         int status = 0;
@@ -489,10 +531,14 @@ void TRurCommThread::Execute() {
         if (drain >= 0 && (timeout < 0 || drain < timeout))
             timeout = drain;
 
+        const int rest = restMs();
+        if (rest > 0 && (timeout < 0 || rest < timeout))
+            timeout = rest;
+
         pollfd fds[3] = {
             {m_stopFd, POLLIN, 0},
             {m_kickFd, POLLIN, 0},
-            {m_fd, static_cast<short>(POLLIN | (wantOut ? POLLOUT : 0)), 0},
+            {m_fd, static_cast<short>((rest > 0 ? 0 : POLLIN) | (wantOut ? POLLOUT : 0)), 0},
         };
         const int r = ::poll(fds, 3, timeout);
         if (r < 0) {
@@ -512,7 +558,12 @@ void TRurCommThread::Execute() {
             lost = true;
             break;
         }
-        if (ev & POLLIN) {
+        // The first bytes of a batch: rest until the others are there (next pass).
+        // A hang-up during a rest still takes what was readable first.
+        const bool resting =
+            rest > 0 || ((ev & POLLIN) && !(ev & (POLLHUP | POLLERR)) && planRest());
+        if ((ev & POLLIN && !resting) || (rest > 0 && (ev & (POLLHUP | POLLERR)))) {
+            endRest();
             switch (takeInput()) {
             case Intake::Data:
                 break;

@@ -124,6 +124,13 @@ void DOreDorIror::setRxThresholdUse(bool v) {
         postPortMessage(m_period, PortMessage::DataAvailable, 0);
 }
 
+void DOreDorIror::setRxBatch(int bytes) {
+    const int before = m_rxBatch.exchange(bytes);
+    // A wait for a batch ends at once when every byte is wanted again (an exchange).
+    if (bytes <= 1 && before > 1 && m_thread)
+        m_thread->EndRest();
+}
+
 void DOreDorIror::setRxTimeout(int v) {
     if (v < 0)
         throw EDurIveRada(QStringLiteral("Value can not be negatieve"));

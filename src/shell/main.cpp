@@ -6,11 +6,13 @@
 #include "shell/signal_close.h"
 
 #include <QCommandLineParser>
+#include <QDir>
 #include <QStandardPaths>
 #include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
+#include <unistd.h>
 
 namespace {
 
@@ -78,8 +80,14 @@ int main(int argc, char** argv) {
     ZvApplication app(argc, argv);
     qInstallMessageHandler(g_previous);
 
-    EnsureWritableWorkingDirectory(
-        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!EnsureWritableWorkingDirectory(documents) && access(".", W_OK) != 0) {
+        // Saving the report will say so too; this says why, once, where it began.
+        std::fprintf(stderr,
+                     "zedovudera: %s cannot be written, nor a ZedoVudera folder in \"%s\"; "
+                     "reports and automatic saves will fail\n",
+                     qPrintable(QDir::currentPath()), qPrintable(documents));
+    }
 
     TForm1 form;
     bool closed = false;

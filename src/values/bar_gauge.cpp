@@ -16,6 +16,8 @@ constexpr int DarkHaloAlpha = 150;
 // On a dark ground the fills are deepened by this much of the ground, so that the
 // light caption stays readable over them; the hues, and so their story, stay.
 constexpr int DarkFillDepth = 35;
+// Captions whose layout a gauge keeps: a noisy reading wanders over a few values.
+constexpr qsizetype MaxLaidOut = 64;
 
 QColor deepened(const QColor& fill, const QColor& ground) {
     return QColor::fromRgb(
@@ -68,6 +70,8 @@ void TjsCoolGauge::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::PaletteChange)
         update();
+    if (event->type() == QEvent::FontChange)
+        m_laidOut.clear();
 }
 
 void TjsCoolGauge::setCaptionFormat(const QString& format) {
@@ -142,16 +146,31 @@ void TjsCoolGauge::paintEvent(QPaintEvent*) {
     // A faint halo in the ground's colour keeps the caption readable on the far end of a bar
     // without changing its colour. Drawn as offset copies of the text, which use the
     // glyph cache: a stroked outline costs fifty times as much.
+    const LaidOut& caption = captionText();
+    const QStaticText& text = caption.text;
     const QFontMetrics fm(font());
-    const QPoint origin((all.width() - fm.horizontalAdvance(m_caption)) / 2,
-                        (all.height() - fm.height()) / 2 + fm.ascent());
+    const QPoint origin((all.width() - caption.width) / 2, (all.height() - fm.height()) / 2);
     if (length > 0) {
         QColor halo = background;
         halo.setAlpha(dark ? DarkHaloAlpha : HaloAlpha);
         p.setPen(halo);
         for (const QPoint d : {QPoint(-1, 0), QPoint(1, 0), QPoint(0, -1), QPoint(0, 1)})
-            p.drawText(origin + d, m_caption);
+            p.drawStaticText(origin + d, text);
     }
     p.setPen(fontColor());
-    p.drawText(origin, m_caption);
+    p.drawStaticText(origin, text);
+}
+
+const TjsCoolGauge::LaidOut& TjsCoolGauge::captionText() {
+    auto it = m_laidOut.constFind(m_caption);
+    if (it != m_laidOut.constEnd())
+        return *it;
+    if (m_laidOut.size() >= MaxLaidOut)
+        m_laidOut.clear();
+    LaidOut laidOut;
+    laidOut.text.setTextFormat(Qt::PlainText);
+    laidOut.text.setText(m_caption);
+    laidOut.text.prepare(QTransform(), font());
+    laidOut.width = qRound(laidOut.text.size().width());
+    return *m_laidOut.insert(m_caption, laidOut);
 }

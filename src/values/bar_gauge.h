@@ -3,6 +3,8 @@
 #include "protocol/controls.h"
 
 #include <QColor>
+#include <QHash>
+#include <QStaticText>
 #include <QString>
 #include <QWidget>
 
@@ -49,6 +51,13 @@ protected:
 
 private:
     int barLengthFor(double value, int width) const;
+    // The caption laid out once per text (and font): a paint draws it five times, and
+    // a reading that comes back (noise around a value) finds its layout kept.
+    struct LaidOut {
+        QStaticText text;
+        int width = 0; // its advance
+    };
+    const LaidOut& captionText();
 
     double m_min = 0.0;
     double m_max = 100.0;
@@ -59,5 +68,6 @@ private:
     QColor m_fontColor;  // invalid: the palette's Text
     QString m_format;
     QString m_caption;
+    QHash<QString, LaidOut> m_laidOut; // recent captions; emptied when full or the font changes
     int m_drawnLength = 0;
 };

@@ -3,6 +3,7 @@
 #include "sim_fixture.h"
 
 #include <QFile>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -191,21 +192,30 @@ TEST_F(Session, SurvivesRandomBytes) {
     EXPECT_TRUE(sim().failure().isEmpty());
 }
 
-TEST_F(Session, TranscriptHoldsEveryReceivedByteWithItsTime) {
+TEST_F(Session, TranscriptHoldsEveryReceivedByteWithItsTimeAndTheFramesSent) {
     QTemporaryDir dir;
     unitsim::SimConfig config = fastConfig();
     config.transcript = dir.filePath(QStringLiteral("rx.txt"));
     start(config);
     select(2);
     ASSERT_EQ(line().exchange(hex("5A0C5A0D"), 4), hex("A50CA50D"));
+    line().send(hex("F0"));
+    ASSERT_TRUE(line().waitUntil([&] { return sim().framesSent() >= 3; }));
+    stopStream();
     sim().stop();
     QFile file(config.transcript);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     QByteArray bytes;
+    QStringList notes;
     double last = -1.0;
     for (const QByteArray& l : file.readAll().split('\n')) {
         if (l.isEmpty())
             continue;
+        if (l.startsWith('#')) {
+            notes << QString::fromLatin1(l) + QStringLiteral(" after ") +
+                         QString::fromLatin1(bytes.toHex(' ').toUpper());
+            continue;
+        }
         const QList<QByteArray> parts = l.split(' ');
         bool ok = false;
         const double t = parts[0].toDouble(&ok);
@@ -215,7 +225,12 @@ TEST_F(Session, TranscriptHoldsEveryReceivedByteWithItsTime) {
         for (qsizetype i = 1; i < parts.size(); ++i)
             bytes += QByteArray::fromHex(parts[i]);
     }
-    EXPECT_EQ(bytes, hex("FFFFEF5A0C5A0D"));
+    EXPECT_EQ(bytes, hex("FFFFEF5A0C5A0DF030"));
+    // The stream's count follows the stop byte; the frames dropped unsent are not in it.
+    EXPECT_EQ(
+        notes,
+        QStringList{
+            QStringLiteral("#frames=%1 after FF FF EF 5A 0C 5A 0D F0 30").arg(sim().framesSent())});
 }
 
 } // namespace

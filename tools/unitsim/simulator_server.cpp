@@ -71,6 +71,7 @@ bool SimulatorServer::open(QString* error) {
 }
 
 void SimulatorServer::closeDevice() {
+    noteStreamEnd();
     m_link.remove();
     m_pty.close();
     m_transcript.close();
@@ -180,9 +181,13 @@ void SimulatorServer::processInput(std::int64_t now) {
         reply.clear();
         if (m_line.receive(b, &reply))
             dropQueuedFrames();
+        if (wasStreaming && !m_line.streaming())
+            noteStreamEnd();
         if (!wasStreaming && m_line.streaming()) {
             m_nextFrameNs = at + m_replyDelayNs;
             m_prevPeriodNs = 0;
+            m_streamFramesBase = framesSent.load();
+            m_streamCounted = true;
         }
         enqueue(reply, false, at + m_replyDelayNs);
         if (!m_fast)
@@ -191,6 +196,14 @@ void SimulatorServer::processInput(std::int64_t now) {
     }
     if (m_inPos == m_inLen)
         m_inPos = m_inLen = 0;
+}
+
+void SimulatorServer::noteStreamEnd() {
+    // Frames still queued are never sent; the ones already on the line are counted.
+    if (!m_streamCounted)
+        return;
+    m_streamCounted = false;
+    m_transcript.writeFrames(framesSent.load() - m_streamFramesBase);
 }
 
 void SimulatorServer::queueFrame(std::int64_t now) {

@@ -56,6 +56,8 @@ private:
     bool readInput(std::int64_t now);
     std::int64_t nextWake(std::int64_t now) const;
     void finish(const QString& why);
+    // Writes the frames the stream sent to the transcript, once per stream.
+    void noteStreamEnd();
 
     const SimConfig m_config;
     const bool m_fast;
@@ -87,6 +89,9 @@ private:
     std::int64_t m_nextFrameNs = 0;
     std::int64_t m_prevPeriodNs = 0;
     std::uint64_t m_framesQueued = 0;
+    // framesSent when the running stream started; whether its count is still to be noted.
+    std::uint64_t m_streamFramesBase = 0;
+    bool m_streamCounted = false;
 
     mutable std::mutex m_failureMutex;
     QString m_failure; // guarded by m_failureMutex

@@ -6,7 +6,6 @@
 #include <charconv>
 #include <cstring>
 #include <fcntl.h>
-#include <string>
 #include <unistd.h>
 
 namespace unitsim {
@@ -41,6 +40,16 @@ void Transcript::write(std::int64_t sinceStartNs, const std::uint8_t* data, std:
         line.push_back(Hex[data[i] & 0x0F]);
     }
     line.push_back('\n');
+    writeLine(line);
+}
+
+void Transcript::writeFrames(std::uint64_t frames) {
+    if (m_fd < 0)
+        return;
+    writeLine("#frames=" + std::to_string(frames) + '\n');
+}
+
+void Transcript::writeLine(const std::string& line) {
     const char* p = line.data();
     std::size_t left = line.size();
     while (left > 0) {

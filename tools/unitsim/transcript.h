@@ -4,11 +4,15 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace unitsim {
 
 // Every byte the unit received, one line per arrival: seconds since the start with
-// microseconds, then the bytes in hex ("0.270113 5A 0C 5A 0D").
+// microseconds, then the bytes in hex ("0.270113 5A 0C 5A 0D"). When a stream ends
+// (or serving ends during one), a line of one word says how many complete frames it
+// sent ("#frames=1234"); a reader of the byte lines that takes the words after the
+// first one finds nothing in it.
 class Transcript {
 public:
     Transcript() = default;
@@ -18,9 +22,12 @@ public:
 
     bool open(const QString& path, QString* error);
     void write(std::int64_t sinceStartNs, const std::uint8_t* data, std::size_t n);
+    void writeFrames(std::uint64_t frames);
     void close();
 
 private:
+    void writeLine(const std::string& line);
+
     int m_fd = -1;
 };
 
