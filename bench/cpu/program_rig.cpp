@@ -9,6 +9,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QTemporaryFile>
 #include <QTimer>
 
 #include <cstdio>
@@ -169,6 +170,17 @@ std::size_t RecordedPoints(TForm1& form) {
 }
 
 void UseOffscreenUnlessChosen() {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        return;
+    // A common laptop's screen (1920 x 1080), so that a maximised oscillogram window
+    // draws as many pixels as it does on a desk.
+    static QTemporaryFile screen(QDir::tempPath() + QStringLiteral("/zv-bench-screen-XXXXXX.json"));
+    if (screen.open()) {
+        screen.write(R"({"screens": [{"name": "laptop", "x": 0, "y": 0, "width": 1920,)"
+                     R"( "height": 1080, "logicalDpi": 96, "logicalBaseDpi": 96}]})");
+        screen.flush();
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + screen.fileName().toLocal8Bit());
+    } else {
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
 }

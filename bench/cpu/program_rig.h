@@ -79,5 +79,6 @@ std::int64_t ResidentKiB();
 // Points in the engine unit's recording.
 std::size_t RecordedPoints(TForm1& form);
 
-// Sets QT_QPA_PLATFORM to offscreen unless a platform was chosen.
+// Sets QT_QPA_PLATFORM to offscreen, on a 1920 x 1080 screen, unless a platform was
+// chosen.
 void UseOffscreenUnlessChosen();

@@ -80,12 +80,18 @@ double rawWriteMBps(const QString& path, std::int64_t bytes) {
     return static_cast<double>(done) / 1e6 / s;
 }
 
-void record(const std::vector<int>& rows, std::size_t frames, int frameMs) {
-    EcuDrive drive(7);
+// The oscillogram series of the register rows, in their order.
+std::vector<OscSeries*> seriesOf(const std::vector<int>& rows) {
     std::vector<OscSeries*> series;
     series.reserve(rows.size());
     for (int r : rows)
         series.push_back(static_cast<OscSeries*>(RegisterTable[r].Series));
+    return series;
+}
+
+void record(const std::vector<int>& rows, std::size_t frames, int frameMs) {
+    EcuDrive drive(7);
+    const std::vector<OscSeries*> series = seriesOf(rows);
     for (std::size_t f = 0; f < frames; ++f) {
         const auto t = static_cast<std::int64_t>(f) * frameMs;
         drive.advance(t);
@@ -184,10 +190,7 @@ int main(int argc, char** argv) {
         constexpr int FramesPerSecond = 24;
         constexpr int Seconds = 600;
         EcuDrive drive(11);
-        std::vector<OscSeries*> series;
-        series.reserve(liveRows.size());
-        for (int r : liveRows)
-            series.push_back(static_cast<OscSeries*>(RegisterTable[r].Series));
+        const std::vector<OscSeries*> series = seriesOf(liveRows);
         double cpu = 0.0;
         double wall = 0.0;
         for (int s = 0; s < Seconds; ++s) {

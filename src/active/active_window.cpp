@@ -2,16 +2,15 @@
 
 #include "active/active_requests.h"
 #include "protocol/active_tests.h"
+#include "ui/escape_key.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QShortcut>
 #include <QSpinBox>
 #include <QTime>
 
@@ -95,10 +94,7 @@ TActiveTest_ECU::TActiveTest_ECU(ActiveTestRunner& runner, QWidget* mainWindow)
     setAutoFillBackground(true);
     setFont(formFont());
     buildFixed();
-    // Escape closes the window whichever of its controls has the focus.
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    escape->setContext(Qt::WindowShortcut);
-    connect(escape, &QShortcut::activated, this, &QWidget::close);
+    EscapeKey::attach(this, [this] { close(); });
     if (m_main)
         m_main->installEventFilter(this);
     connect(&m_runner, &ActiveTestRunner::changed, this, [this] { refresh(); });
@@ -414,16 +410,6 @@ void TActiveTest_ECU::showEvent(QShowEvent* event) {
 void TActiveTest_ECU::closeEvent(QCloseEvent* event) {
     m_runner.FormClose();
     event->accept(); // hidden, never destroyed
-}
-
-void TActiveTest_ECU::keyPressEvent(QKeyEvent* event) {
-    // Reached when the window itself has the focus (the shortcut covers its controls).
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        close();
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }
 
 bool TActiveTest_ECU::eventFilter(QObject* watched, QEvent* event) {

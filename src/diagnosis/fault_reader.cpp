@@ -18,10 +18,6 @@ constexpr int ReplyPause = 100;
 const QString PortNotResponding =
     QStringLiteral("Com-port is not responding. Set correct port and make Reconnect.");
 
-ByteString oneByte(unsigned char b) {
-    return ByteString(1, char(b));
-}
-
 // The command row of a request mode; 0 for a mode that sends no request.
 int commandOf(FaultMode mode) {
     switch (mode) {

@@ -3,11 +3,11 @@
 #include "diagnosis/report_export.h"
 #include "protocol/coloured_lines.h"
 #include "protocol/look_colours.h"
+#include "ui/escape_key.h"
 
 #include <QAction>
 #include <QFileDialog>
 #include <QFontDatabase>
-#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -83,6 +83,7 @@ TCU_Error::TCU_Error(ColouredLines& report, QWidget* parent)
 
     connect(&m_report, &ColouredLines::linesAdded, this, &TCU_Error::appendNewLines);
     appendNewLines();
+    EscapeKey::attach(this, [this] { hide(); });
 }
 
 void TCU_Error::appendNewLines() {
@@ -148,25 +149,11 @@ void TCU_Error::PrintClick() {
         PrintReport(m_report, printer);
 }
 
-void TCU_Error::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape) {
-        hide();
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
-
-// Key preview: Escape hides the window also while the memo has the focus.
 bool TCU_Error::eventFilter(QObject* watched, QEvent* event) {
     // Another look: the lines are drawn again in its colours.
     if (watched == m_memo && event->type() == QEvent::PaletteChange) {
         redraw();
         return false;
-    }
-    if (watched == m_memo && event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-        hide();
-        return true;
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -102,6 +102,7 @@ std::int64_t LinkEngine::rxArrivalMs(qsizetype index) const {
 }
 
 void LinkEngine::armExchange(const ByteString& expected, ReplyWatch watch) {
+    port().setDeliveryThreshold(0); // an exchange sees every byte as it comes
     m_rxData.clear();
     m_rxFlag = 0;
     m_rxArmed = std::uint8_t(watch);

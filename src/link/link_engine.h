@@ -52,6 +52,8 @@ enum class ReplyWatch : std::uint8_t {
     On = 1,
 };
 
+// What start-up found out about one module: its names, whether it answered, and the
+// height its panel takes in the main window.
 struct TModuleState {
     QString ShortName;
     QString LongName;

@@ -11,10 +11,6 @@
 
 namespace {
 
-ByteString oneByte(unsigned char b) {
-    return ByteString(1, char(b));
-}
-
 QString notRespondingLine(const QString& name) {
     return QStringLiteral("ECU did not respond for: ") + name +
            QStringLiteral(". Communication closed.");

@@ -6,6 +6,8 @@
 #include "protocol/formatters.h"
 #include "protocol/registers.h"
 
+#include <QScopeGuard>
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -14,10 +16,6 @@ namespace {
 constexpr int StreamPoll = 20; // ms between looks for a frame
 constexpr std::int64_t StreamSilence =
     250 * 20; // no complete frame for this long: the unit is gone
-
-ByteString oneByte(unsigned char b) {
-    return ByteString(1, char(b));
-}
 
 } // namespace
 
@@ -171,12 +169,17 @@ bool LinkEngine::WaitForAnswerRespond() {
         return LinkState == ssStreaming &&
                (m_portLost || pump().nowMs() - lastProgress >= StreamSilence);
     };
-    // A look: 20 ms or until bytes arrive, never past the silence limit.
-    const auto look = [&] {
+    // A look: 20 ms or until the bytes the frame still needs have arrived, never past
+    // the silence limit. The port hands them over together: one wake-up a frame.
+    const auto look = [&](qsizetype need) {
         const std::int64_t rest = lastProgress + StreamSilence - pump().nowMs();
-        if (rest > 0 && !m_portLost)
+        if (rest > 0 && !m_portLost) {
+            port().setDeliveryThreshold(int(std::clamp<qsizetype>(need, 1, frameSize)));
             pump().pause(int(std::min<std::int64_t>(StreamPoll, rest)));
+        }
     };
+    // However the loop ends, the bytes after it come as they arrive.
+    const auto everyByte = qScopeGuard([this] { port().setDeliveryThreshold(0); });
 
     do {
         pump().processPending();
@@ -185,7 +188,7 @@ bool LinkEngine::WaitForAnswerRespond() {
         const qsizetype start = m_rxData.indexOf(char(proto::FrameStart));
         m_posR = int(start) + 1;
         if (start < 0) {
-            look();
+            look(frameSize); // the next frame, whole
             if (silent()) {
                 LinkState = ssStopping;
                 result = false;
@@ -222,7 +225,7 @@ bool LinkEngine::WaitForAnswerRespond() {
         }
         if (m_rxData.size() < start + frameSize) {
             pump().processPending();
-            look();
+            look(start + frameSize - m_rxData.size());
             if (silent()) {
                 LinkState = ssStopping;
                 result = false;
@@ -270,6 +273,7 @@ bool LinkEngine::WaitForAnswerRespond() {
             log().add(QStringLiteral("Buff left: ") + FormatCount(double(m_rxData.size())));
     } while (LinkState == ssStreaming);
 
+    port().setDeliveryThreshold(0);
     m_quality.streamEnded(pump().nowMs());
     const bool stopAnswered = CUStopRequest();
     StreamFailed = !result || !stopAnswered || m_portLost;

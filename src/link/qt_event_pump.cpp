@@ -4,12 +4,10 @@
 #include <QEventLoop>
 #include <QTimer>
 
-#include <chrono>
+#include "serial/monotonic_clock.h"
 
 std::int64_t QtEventPump::steadyMs() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
+    return ZvMonotonicMs();
 }
 
 void QtEventPump::processPending() {

@@ -52,6 +52,11 @@ public:
     // (hang-up, I/O error) to linkLost. Empty functions end the routing. The
     // engine binds itself when it is made and unbinds when it goes.
     virtual void bind(std::function<void()> dataAvailable, std::function<void()> linkLost) = 0;
+    // Hand received bytes over only once at least `bytes` of them wait (the stream loop
+    // knows how many its frame still needs), so that a frame wakes the engine once,
+    // not once a byte; 0 or 1: as they come. Ports that hand over chunks anyway may
+    // ignore it.
+    virtual void setDeliveryThreshold(int /*bytes*/) {}
 };
 
 // Warning and confirmation dialogs. Core code never opens one itself.

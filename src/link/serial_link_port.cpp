@@ -57,3 +57,6 @@ int SerialLinkPort::Port() const {
 void SerialLinkPort::setPort(int number) {
     DurIveRada.setPort(number);
 }
+void SerialLinkPort::setDeliveryThreshold(int bytes) {
+    DurIveRada.setRxBatch(bytes);
+}

@@ -30,6 +30,7 @@ public:
     int Port() const override;
     void setPort(int number) override;
     void bind(std::function<void()> dataAvailable, std::function<void()> linkLost) override;
+    void setDeliveryThreshold(int bytes) override;
 
     DOreDorIror DurIveRada;
 };

@@ -3,6 +3,20 @@
 #include <QPointF>
 #include <QRectF>
 
+#include <algorithm>
+#include <cmath>
+
+// Pixels from p to the nearest point of the segment a-b (a point when a == b).
+inline double DistanceToSegment(const QPointF& p, const QPointF& a, const QPointF& b) {
+    const double dx = b.x() - a.x();
+    const double dy = b.y() - a.y();
+    const double len2 = dx * dx + dy * dy;
+    double t = 0.0;
+    if (len2 > 0.0)
+        t = std::clamp(((p.x() - a.x()) * dx + (p.y() - a.y()) * dy) / len2, 0.0, 1.0);
+    return std::hypot(a.x() + t * dx - p.x(), a.y() + t * dy - p.y());
+}
+
 // Where the chart's plot area lies in the chart's pixels and what its three axes show:
 // every gesture's arithmetic works on this, apart from any widget. The value scales map
 // the whole plot height (the left scale owns the upper half of it, the custom scale the

@@ -27,16 +27,6 @@ QColor band(int r, int g, int b) {
     return QColor(r, g, b, 77);
 }
 
-double distanceToSegment(const QPointF& p, const QPointF& a, const QPointF& b) {
-    const double dx = b.x() - a.x();
-    const double dy = b.y() - a.y();
-    const double len2 = dx * dx + dy * dy;
-    double t = 0.0;
-    if (len2 > 0.0)
-        t = std::clamp(((p.x() - a.x()) * dx + (p.y() - a.y()) * dy) / len2, 0.0, 1.0);
-    return std::hypot(a.x() + t * dx - p.x(), a.y() + t * dy - p.y());
-}
-
 } // namespace
 
 ChartInteraction::ChartInteraction(OscChart& chart, OscRecording& recording, QObject* parent)
@@ -173,7 +163,7 @@ ChartInteraction::Drag ChartInteraction::grabOfLine(const QPoint& pos) const {
         return Drag::LineEnd;
     if (QLineF(p, a).length() <= GrabReach)
         return Drag::LineStart;
-    if (distanceToSegment(p, a, b) <= GrabReach)
+    if (DistanceToSegment(p, a, b) <= GrabReach)
         return Drag::LineBody;
     return Drag::None;
 }
@@ -560,7 +550,9 @@ void ChartInteraction::syncOverlay() {
 void ChartInteraction::redrawOverlay() {
     if (!m_chart.isVisible())
         return;
-    // The overlay has a buffer of its own: the lines below are not drawn again.
+    // The overlay has a buffer of its own while it shows something: the lines below are
+    // not drawn again (the first time after it was empty the whole chart is).
+    m_chart.fitOverlayBuffer();
     if (QCPLayer* l = m_chart.layer(Overlay))
         l->replot();
 }

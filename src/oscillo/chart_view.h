@@ -68,6 +68,7 @@ constexpr int CustomMin = 1;
 constexpr int CustomMax = 15;
 constexpr int CustomStep = 1;
 
+// One turn of the wheel over a scale: which scale edit moves and by how much.
 struct WheelStep {
     ScaleEdit edit = ScaleEdit::Left;
     int delta = 0;

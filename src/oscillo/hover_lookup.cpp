@@ -6,20 +6,6 @@
 #include <cmath>
 #include <limits>
 
-namespace {
-
-double segmentDistance(const QPointF& p, const QPointF& a, const QPointF& b) {
-    const double dx = b.x() - a.x();
-    const double dy = b.y() - a.y();
-    const double len2 = dx * dx + dy * dy;
-    double t = 0.0;
-    if (len2 > 0.0)
-        t = std::clamp(((p.x() - a.x()) * dx + (p.y() - a.y()) * dy) / len2, 0.0, 1.0);
-    return std::hypot(a.x() + t * dx - p.x(), a.y() + t * dy - p.y());
-}
-
-} // namespace
-
 namespace HoverLookup {
 
 std::optional<HoverHit> find(const std::vector<std::unique_ptr<OscSeries>>& series,
@@ -52,7 +38,7 @@ std::optional<HoverHit> find(const std::vector<std::unique_ptr<OscSeries>>& seri
                     pointDist = d;
                     nearest = line[i];
                 }
-                lineDist = std::min(lineDist, i == 0 ? d : segmentDistance(pos, prev, p));
+                lineDist = std::min(lineDist, i == 0 ? d : DistanceToSegment(pos, prev, p));
                 prev = p;
             }
         }

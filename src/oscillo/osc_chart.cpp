@@ -220,8 +220,23 @@ void OscChart::replotSoon() {
     m_pause.start(0);
 }
 
+void OscChart::fitOverlayBuffer() {
+    QCPLayer* overlay = layer(QStringLiteral("overlay"));
+    if (!overlay)
+        return;
+    // The chart's own selection rectangle lives there too; it draws only while dragged.
+    const auto children = overlay->children();
+    const bool shows = std::any_of(children.begin(), children.end(), [](QCPLayerable* c) {
+        if (const auto* rect = qobject_cast<QCPSelectionRect*>(c))
+            return rect->isActive();
+        return c->realVisibility();
+    });
+    overlay->setMode(shows ? QCPLayer::lmBuffered : QCPLayer::lmLogical);
+}
+
 void OscChart::replotNow() {
     m_pending = false;
+    fitOverlayBuffer();
     QElapsedTimer t;
     t.start();
     replot(QCustomPlot::rpQueuedRefresh);

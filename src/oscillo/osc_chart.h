@@ -43,6 +43,9 @@ public:
     // Redraws now (into the chart's buffers; the screen follows at the next paint).
     void replotNow();
     double lastReplotMs() const { return m_lastReplotMs; }
+    // The overlay (the measuring tools) keeps a buffer of its own only while something is
+    // on it: an empty one would be cleared and laid over the whole window at every redraw.
+    void fitOverlayBuffer();
 
 private:
     void addPlottable(OscSeries* series);

@@ -30,11 +30,13 @@ struct OscFileResult {
     explicit operator bool() const { return ok; }
 };
 
+// What a save records beside the chart: when, and which module.
 struct OscSaveInfo {
     QDateTime saved; // when (invalid: now)
     int module = 0;  // the module recorded, or 0
 };
 
+// How forgiving a load is.
 struct OscLoadOptions {
     // A journal left by a crash ends wherever the crash came: keep everything up to the
     // first block that is cut short or damaged, rather than refusing the file.

@@ -1,5 +1,6 @@
 #include "oscillo/osc_plottable.h"
 
+#include "oscillo/chart_frame.h"
 #include "oscillo/osc_raster.h"
 #include "oscillo/osc_series.h"
 
@@ -22,18 +23,6 @@ double clampPixel(double v) {
 QPointF onSegmentAtX(const QPointF& a, const QPointF& b, double x) {
     const double t = (x - a.x()) / (b.x() - a.x());
     return {x, a.y() + t * (b.y() - a.y())};
-}
-
-double distanceToSegment(const QPointF& p, const QPointF& a, const QPointF& b) {
-    const double dx = b.x() - a.x();
-    const double dy = b.y() - a.y();
-    const double len2 = dx * dx + dy * dy;
-    double t = 0.0;
-    if (len2 > 0.0)
-        t = std::clamp(((p.x() - a.x()) * dx + (p.y() - a.y()) * dy) / len2, 0.0, 1.0);
-    const double ex = a.x() + t * dx - p.x();
-    const double ey = a.y() + t * dy - p.y();
-    return std::sqrt(ex * ex + ey * ey);
 }
 
 } // namespace
@@ -123,7 +112,6 @@ void OscPlottable::drawRaster(const QCPRange& range) {
         double prevY = 0.0;
         if (part.before) {
             havePrev = true;
-            prevX = -1;
             prevY = py(part.before->y);
             const double bx = px(part.before->x);
             const auto& c0 = part.columns.front();
@@ -179,7 +167,7 @@ double OscPlottable::selectTest(const QPointF& pos, bool onlySelectable, QVarian
         if (px.size() == 1)
             best = std::min(best, QLineF(px.front(), pos).length());
         for (int i = 1; i < px.size(); ++i)
-            best = std::min(best, distanceToSegment(pos, px[i - 1], px[i]));
+            best = std::min(best, DistanceToSegment(pos, px[i - 1], px[i]));
     }
     return std::isfinite(best) ? best : -1;
 }

@@ -42,6 +42,7 @@ constexpr int ModuleAt = 3;
 constexpr int ModuleAircon = 4;
 constexpr int ModuleSlots = 5; // arrays indexed 0..4; 2..4 are used
 
+// A module (control unit) of the car as the menus and the report name it.
 struct TMopaModule {
     QString ShortName; // " ECU ", " AT ", " AIRCON " (blanks included)
     QString LongName;  // "Engine Control Unit", ...

@@ -7,6 +7,7 @@
 // window owns the series. Defined here, implemented by the widget and recording
 // libraries, so the logic can feed them without knowing any widget.
 
+// A bar gauge, as the converters see it.
 class GaugeControl {
 public:
     virtual ~GaugeControl() = default;
@@ -14,12 +15,14 @@ public:
     virtual void setReading(double value) = 0;
 };
 
+// An indicator lamp, as the converters see it.
 class LampControl {
 public:
     virtual ~LampControl() = default;
     virtual void setOn(bool on) = 0;
 };
 
+// A lamp's caption, as the converters see it.
 class CaptionControl {
 public:
     virtual ~CaptionControl() = default;

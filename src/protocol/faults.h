@@ -12,6 +12,7 @@ enum class FaultMode : std::uint8_t {
     Identify = 3, // the engine unit's identification
 };
 
+// One row of the fault table: a code and its text.
 struct TMopaError {
     int Code = 0; // only the low byte is compared
     QString Text;

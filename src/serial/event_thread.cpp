@@ -1,6 +1,6 @@
 #include "serial/event_thread.h"
 
-#include "serial/monotonic_ms.h"
+#include "serial/monotonic_clock.h"
 #include "serial/serial_error.h"
 #include "serial/serial_port.h"
 
@@ -18,17 +18,6 @@
 
 namespace {
 
-// Modem status and line error bits as the owner's handlers know them.
-constexpr std::uint32_t kCtsOn = 0x0010;
-constexpr std::uint32_t kDsrOn = 0x0020;
-constexpr std::uint32_t kRingOn = 0x0040;
-constexpr std::uint32_t kRlsdOn = 0x0080;
-constexpr std::uint32_t kErrRxOver = 0x0001;
-constexpr std::uint32_t kErrOverrun = 0x0002;
-constexpr std::uint32_t kErrParity = 0x0004;
-constexpr std::uint32_t kErrFrame = 0x0008;
-constexpr std::uint32_t kErrBreak = 0x0010;
-
 // Line states have no pollable event on Linux: they are looked at this often,
 // and only when the owner asked for line events and the device has modem lines.
 constexpr int kLineWatchMs = 50;
@@ -40,13 +29,13 @@ constexpr qsizetype kTxQueueLimit = 1 << 20;
 std::uint32_t modemWord(int status) {
     std::uint32_t w = 0;
     if (status & TIOCM_CTS)
-        w |= kCtsOn;
+        w |= ModemStatus::CtsOn;
     if (status & TIOCM_DSR)
-        w |= kDsrOn;
+        w |= ModemStatus::DsrOn;
     if (status & TIOCM_RI)
-        w |= kRingOn;
+        w |= ModemStatus::RingOn;
     if (status & TIOCM_CD)
-        w |= kRlsdOn;
+        w |= ModemStatus::RlsdOn;
     return w;
 }
 
@@ -155,7 +144,7 @@ void TRurCommThread::CompleteSyncRequest(std::uint64_t id, bool handlerAssigned)
 
 std::uint32_t TRurCommThread::InputCount() const {
     std::lock_guard lk(m_lock);
-    return FInputCount;
+    return m_inputCount;
 }
 
 int TRurCommThread::Read(char* dst, int count) {
@@ -163,24 +152,24 @@ int TRurCommThread::Read(char* dst, int count) {
         return 0;
     std::lock_guard lk(m_lock);
     count =
-        static_cast<int>(std::min<std::uint32_t>(static_cast<std::uint32_t>(count), FInputCount));
-    count = std::min(count, FBuffer.Unread());
+        static_cast<int>(std::min<std::uint32_t>(static_cast<std::uint32_t>(count), m_inputCount));
+    count = std::min(count, m_buffer.Unread());
     if (count <= 0)
         return 0;
-    std::memcpy(dst, FBuffer.At(FBuffer.FReadPos), static_cast<size_t>(count));
-    FBuffer.FReadPos += count;
-    if (FBuffer.FReadPos >= FBuffer.FWritePos)
-        FBuffer.Reset();
-    FInputCount -= static_cast<std::uint32_t>(count);
+    std::memcpy(dst, m_buffer.At(m_buffer.FReadPos), static_cast<size_t>(count));
+    m_buffer.FReadPos += count;
+    if (m_buffer.FReadPos >= m_buffer.FWritePos)
+        m_buffer.Reset();
+    m_inputCount -= static_cast<std::uint32_t>(count);
     return count;
 }
 
 void TRurCommThread::Purge() {
     std::lock_guard lk(m_lock);
     tcflush(m_fd, TCIFLUSH);
-    FBuffer.Reset();
-    FInputCount = 0;
-    FPending = 0;
+    m_buffer.Reset();
+    m_inputCount = 0;
+    m_pending = 0;
 }
 
 std::int64_t TRurCommThread::LastArrivalMs() const {
@@ -287,6 +276,48 @@ int TRurCommThread::drainCheckMs() {
     return -1;
 }
 
+int TRurCommThread::restMs() {
+    if (m_restUntilMs == 0)
+        return 0;
+    if (m_port->m_rxBatch.load() <= 1) {
+        endRest(); // every byte is wanted again
+        return 0;
+    }
+    const std::int64_t left = m_restUntilMs - ZvMonotonicMs();
+    if (left > 0)
+        return static_cast<int>(left);
+    // Over: another one while bytes still come and the batch is not complete.
+    return planRest() ? static_cast<int>(std::max<std::int64_t>(1, m_restUntilMs - ZvMonotonicMs()))
+                      : 0;
+}
+
+bool TRurCommThread::planRest() {
+    const int batch = m_port->m_rxBatch.load();
+    const bool direct = m_port->m_rxTimeout.load() <= 0 && !m_port->m_lineMode.load() &&
+                        !m_port->m_rxThresholdUse.load();
+    int queued = 0;
+    if (batch <= 1 || !direct || ioctl(m_fd, FIONREAD, &queued) != 0 || queued <= 0 ||
+        queued >= batch) {
+        endRest(); // no batch wanted, or all there: read now
+        return false;
+    }
+    if (queued == m_restQueued) {
+        m_restUntilMs = 0; // the last rest brought nothing more: read now (and not rest again)
+        return false;
+    }
+    m_restQueued = queued;
+    // The missing bytes' time on the line, 10 bits each (start, 8 data, stop).
+    const long long baud = std::max(50, m_port->m_baudrate.load());
+    const long long ms = ((batch - queued) * 10LL * 1000 + baud - 1) / baud;
+    m_restUntilMs = ZvMonotonicMs() + std::clamp(ms, 1LL, 100LL);
+    return true;
+}
+
+void TRurCommThread::endRest() {
+    m_restQueued = -1;
+    m_restUntilMs = 0;
+}
+
 void TRurCommThread::checkLines() {
     if (m_options.contains(EventCtsDsr) && m_modemOk) {
         int status = 0;
@@ -308,8 +339,9 @@ void TRurCommThread::checkLines() {
                 static_cast<std::uint64_t>(ic.buf_overrun), static_cast<std::uint64_t>(ic.overrun),
                 static_cast<std::uint64_t>(ic.parity), static_cast<std::uint64_t>(ic.frame),
                 static_cast<std::uint64_t>(ic.brk)};
-            static constexpr std::uint32_t bits[5] = {kErrRxOver, kErrOverrun, kErrParity,
-                                                      kErrFrame, kErrBreak};
+            static constexpr std::uint32_t bits[5] = {LineError::RxOver, LineError::Overrun,
+                                                      LineError::Parity, LineError::Frame,
+                                                      LineError::Break};
             std::uint32_t flags = 0;
             for (int i = 0; i < 5; ++i) {
                 if (now[i] != m_errorCounts[i])
@@ -347,9 +379,9 @@ void TRurCommThread::announceDirect() {
     for (;;) {
         const Delivery d = deliverSync([&] {
             if (first)
-                FInputCount = static_cast<std::uint32_t>(FBuffer.Unread());
+                m_inputCount = static_cast<std::uint32_t>(m_buffer.Unread());
             first = false;
-            return FInputCount > 0;
+            return m_inputCount > 0;
         });
         if (d != Delivery::Delivered)
             return;
@@ -361,16 +393,16 @@ void TRurCommThread::announceLines(const QByteArray& end) {
     for (;;) {
         {
             std::lock_guard lk(m_lock);
-            FBuffer.FScanPos = std::max(FBuffer.FScanPos, FBuffer.FReadPos);
+            m_buffer.FScanPos = std::max(m_buffer.FScanPos, m_buffer.FReadPos);
             bool matched = false;
-            while (FBuffer.FWritePos - FBuffer.FScanPos >= len) {
-                if (std::memcmp(FBuffer.At(FBuffer.FScanPos), end.constData(),
+            while (m_buffer.FWritePos - m_buffer.FScanPos >= len) {
+                if (std::memcmp(m_buffer.At(m_buffer.FScanPos), end.constData(),
                                 static_cast<size_t>(len)) == 0) {
-                    FBuffer.FScanPos += len;
+                    m_buffer.FScanPos += len;
                     matched = true;
                     break;
                 }
-                ++FBuffer.FScanPos;
+                ++m_buffer.FScanPos;
             }
             if (!matched)
                 return;
@@ -378,19 +410,19 @@ void TRurCommThread::announceLines(const QByteArray& end) {
         // Everything up to and including the terminator, until it has been read.
         for (;;) {
             const Delivery d = deliverSync([&] {
-                FInputCount = static_cast<std::uint32_t>(FBuffer.FScanPos - FBuffer.FReadPos);
-                return FInputCount > 0;
+                m_inputCount = static_cast<std::uint32_t>(m_buffer.FScanPos - m_buffer.FReadPos);
+                return m_inputCount > 0;
             });
             if (d == Delivery::Abandon)
                 return;
             if (d == Delivery::Nothing)
                 break;
             std::lock_guard lk(m_lock);
-            if (FInputCount == 0)
+            if (m_inputCount == 0)
                 break;
         }
         std::lock_guard lk(m_lock);
-        if (FBuffer.FReadPos == FBuffer.FWritePos)
+        if (m_buffer.FReadPos == m_buffer.FWritePos)
             return;
     }
 }
@@ -400,9 +432,9 @@ void TRurCommThread::announceThreshold() {
         const Delivery d = deliverSync([&] {
             // An amount below 1 would announce nothing forever: treat it as 1.
             const int amount = std::max(1, m_port->m_rxThresholdAmount.load());
-            if (FBuffer.Unread() < amount)
+            if (m_buffer.Unread() < amount)
                 return false;
-            FInputCount = static_cast<std::uint32_t>(amount);
+            m_inputCount = static_cast<std::uint32_t>(amount);
             return true;
         });
         if (d != Delivery::Delivered)
@@ -425,28 +457,28 @@ TRurCommThread::Intake TRurCommThread::takeInput() {
     std::unique_lock lk(m_lock);
     if (!wanted && direct) {
         // Nobody takes them: what waits and what arrives is thrown away.
-        FBuffer.Reset();
-        FInputCount = 0;
+        m_buffer.Reset();
+        m_inputCount = 0;
     }
-    FPending = static_cast<std::uint32_t>(queued);
-    FBuffer.Reserve(FPending);
-    const ssize_t n = ::read(m_fd, FBuffer.WritePtr(), FPending);
+    m_pending = static_cast<std::uint32_t>(queued);
+    m_buffer.Reserve(m_pending);
+    const ssize_t n = ::read(m_fd, m_buffer.WritePtr(), m_pending);
     if (n < 0) {
-        FPending = 0;
+        m_pending = 0;
         return (errno == EAGAIN || errno == EINTR) ? Intake::Nothing : Intake::Error;
     }
     if (n == 0)
         return Intake::EndOfFile;
-    FPending -= static_cast<std::uint32_t>(n);
+    m_pending -= static_cast<std::uint32_t>(n);
     m_bytesReceived += static_cast<std::uint64_t>(n);
     m_idleWakes = 0;
     if (!wanted)
         return Intake::Data; // read over, never announced
-    FBuffer.FWritePos += static_cast<std::int32_t>(n);
+    m_buffer.FWritePos += static_cast<std::int32_t>(n);
     m_lastArrivalMs = arrival;
 
     if (timeoutMode) {
-        FInputCount = static_cast<std::uint32_t>(FBuffer.Unread());
+        m_inputCount = static_cast<std::uint32_t>(m_buffer.Unread());
         lk.unlock();
         m_port->postPortMessage(m_period, DOreDorIror::PortMessage::RestartTimer, 0);
         return Intake::Data;
@@ -499,10 +531,14 @@ void TRurCommThread::Execute() {
         if (drain >= 0 && (timeout < 0 || drain < timeout))
             timeout = drain;
 
+        const int rest = restMs();
+        if (rest > 0 && (timeout < 0 || rest < timeout))
+            timeout = rest;
+
         pollfd fds[3] = {
             {m_stopFd, POLLIN, 0},
             {m_kickFd, POLLIN, 0},
-            {m_fd, static_cast<short>(POLLIN | (wantOut ? POLLOUT : 0)), 0},
+            {m_fd, static_cast<short>((rest > 0 ? 0 : POLLIN) | (wantOut ? POLLOUT : 0)), 0},
         };
         const int r = ::poll(fds, 3, timeout);
         if (r < 0) {
@@ -522,7 +558,12 @@ void TRurCommThread::Execute() {
             lost = true;
             break;
         }
-        if (ev & POLLIN) {
+        // The first bytes of a batch: rest until the others are there (next pass).
+        // A hang-up during a rest still takes what was readable first.
+        const bool resting =
+            rest > 0 || ((ev & POLLIN) && !(ev & (POLLHUP | POLLERR)) && planRest());
+        if ((ev & POLLIN && !resting) || (rest > 0 && (ev & (POLLHUP | POLLERR)))) {
+            endRest();
             switch (takeInput()) {
             case Intake::Data:
                 break;

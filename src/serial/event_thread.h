@@ -53,6 +53,8 @@ public:
     void WatchDrain();
     // Posts OnLinkLost unless it was posted already in this period.
     void ReportLinkLost();
+    // Ends a wait for a batch of received bytes (RxBatch), so they are read now.
+    void EndRest() { kick(); }
 
 private:
     enum class Intake { Data, Nothing, EndOfFile, Error };
@@ -68,6 +70,12 @@ private:
     Delivery deliverSync(const std::function<bool()>& prepare);
     bool flushTx();
     int drainCheckMs();
+    // Batches (RxBatch): how long the running rest still lasts (0: look at the device
+    // now); planRest() starts one when fewer bytes than the batch are queued and more
+    // keep coming.
+    int restMs();
+    bool planRest();
+    void endRest();
     void checkLines();
     bool stopRequested() const;
     void kick();
@@ -86,13 +94,15 @@ private:
     bool m_countsOk = false;
     std::uint64_t m_errorCounts[5] = {};
     int m_idleWakes = 0;
+    int m_restQueued = -1;          // bytes queued when the last rest began; -1: none
+    std::int64_t m_restUntilMs = 0; // end of the running rest; 0: none
 
     // Everything below is shared and guarded by m_lock.
     mutable std::mutex m_lock;
     std::condition_variable m_cv; // sync requests, their completion, the end of the thread
-    TRurCommBuffer FBuffer;
-    std::uint32_t FInputCount = 0; // announced to the owner and not yet read
-    std::uint32_t FPending = 0;    // in the driver's queue, not yet taken
+    TRurCommBuffer m_buffer;
+    std::uint32_t m_inputCount = 0; // announced to the owner and not yet read
+    std::uint32_t m_pending = 0;    // in the driver's queue, not yet taken
     std::int64_t m_lastArrivalMs = 0;
     std::uint64_t m_bytesReceived = 0;
     bool m_stopRequested = false;

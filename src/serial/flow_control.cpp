@@ -18,7 +18,7 @@ void TFlowCtrl::setRxDtrControl(TDtrControl v) {
     if (v == m_rxDtrControl)
         return;
     m_rxDtrControl = v;
-    static constexpr std::uint32_t bits[] = {0x0000, 0x0010, 0x0020};
+    static constexpr std::uint32_t bits[] = {0, fDtrControlEnable, fDtrControlHandshake};
     replaceGroup(fDtrControlMask, bits[v <= dtrHandshake ? v : dtrDisable]);
 }
 
@@ -26,7 +26,8 @@ void TFlowCtrl::setRxRtsControl(TRtsControl v) {
     if (v == m_rxRtsControl)
         return;
     m_rxRtsControl = v;
-    static constexpr std::uint32_t bits[] = {0x0000, 0x1000, 0x2000, 0x3000};
+    static constexpr std::uint32_t bits[] = {0, fRtsControlEnable, fRtsControlHandshake,
+                                             fRtsControlToggle};
     replaceGroup(fRtsControlMask, bits[v <= rtsToggle ? v : rtsDisable]);
 }
 

@@ -15,10 +15,15 @@ public:
     static constexpr std::uint32_t fOutxCtsFlow = 0x0004;
     static constexpr std::uint32_t fOutxDsrFlow = 0x0008;
     static constexpr std::uint32_t fDtrControlMask = 0x0030;
+    static constexpr std::uint32_t fDtrControlEnable = 0x0010;
+    static constexpr std::uint32_t fDtrControlHandshake = 0x0020;
     static constexpr std::uint32_t fDsrSensitivity = 0x0040;
     static constexpr std::uint32_t fTXContinueOnXoff = 0x0080;
     static constexpr std::uint32_t fOutXInX = 0x0300;
     static constexpr std::uint32_t fRtsControlMask = 0x3000;
+    static constexpr std::uint32_t fRtsControlEnable = 0x1000;
+    static constexpr std::uint32_t fRtsControlHandshake = 0x2000;
+    static constexpr std::uint32_t fRtsControlToggle = 0x3000;
 
     explicit TFlowCtrl(DOreDorIror* port);
     TFlowCtrl(const TFlowCtrl&) = delete;

@@ -21,6 +21,7 @@ QString ComPortDefaultDevice(int number);
 // looked for, so the message tells the user where to put one.
 QString ComPortDevicePath(int number);
 
+// A serial port the dialog offers: its number, its device and what is known of it.
 struct ComPortInfo {
     int number = 0;
     QString device;         // the node behind the number, links resolved

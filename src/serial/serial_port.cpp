@@ -124,6 +124,13 @@ void DOreDorIror::setRxThresholdUse(bool v) {
         postPortMessage(m_period, PortMessage::DataAvailable, 0);
 }
 
+void DOreDorIror::setRxBatch(int bytes) {
+    const int before = m_rxBatch.exchange(bytes);
+    // A wait for a batch ends at once when every byte is wanted again (an exchange).
+    if (bytes <= 1 && before > 1 && m_thread)
+        m_thread->EndRest();
+}
+
 void DOreDorIror::setRxTimeout(int v) {
     if (v < 0)
         throw EDurIveRada(QStringLiteral("Value can not be negatieve"));
@@ -364,10 +371,10 @@ void DOreDorIror::HandlePortMessage(std::uint64_t period, PortMessage msg, std::
         guarded([this] { OnDataSent(this); });
         break;
     case PortMessage::CtsChanged:
-        guarded([this, value] { OnCtsChanged(this, (value & 0x0010) != 0); });
+        guarded([this, value] { OnCtsChanged(this, (value & ModemStatus::CtsOn) != 0); });
         break;
     case PortMessage::DsrChanged:
-        guarded([this, value] { OnDsrChanged(this, (value & 0x0020) != 0); });
+        guarded([this, value] { OnDsrChanged(this, (value & ModemStatus::DsrOn) != 0); });
         break;
     case PortMessage::Error:
         guarded([this, value] { OnError(this, value); });

@@ -68,6 +68,12 @@ public:
     void setRxThresholdUse(bool v);
     int RxThresholdAmount() const { return m_rxThresholdAmount.load(); }
     void setRxThresholdAmount(int v) { m_rxThresholdAmount.store(v); }
+    // In direct mode: the owner wants received bytes once this many wait (the rest of
+    // a frame, say), not one notification a byte. The event thread then leaves the
+    // device alone for the time the missing bytes take on the line and reads them
+    // together; fewer come when the line pauses. 0 or 1: every byte as it comes.
+    int RxBatch() const { return m_rxBatch.load(); }
+    void setRxBatch(int bytes);
     int RxTimeout() const { return m_rxTimeout.load(); }
     // Throws EDurIveRada "Value can not be negatieve" for v < 0.
     void setRxTimeout(int v);
@@ -173,6 +179,7 @@ private:
     std::atomic<bool> m_rxThresholdUse{false};
     std::atomic<int> m_rxThresholdAmount{0};
     std::atomic<int> m_rxTimeout{0};
+    std::atomic<int> m_rxBatch{0};
     mutable std::mutex m_lineEndLock; // guards m_lineEnd (read by the event thread in line mode)
     QByteArray m_lineEnd;
 };

@@ -14,6 +14,23 @@ enum TStopBits : std::uint8_t { sbOne, sbOne_5, sbTwo };
 enum TDtrControl : std::uint8_t { dtrDisable, dtrEnable, dtrHandshake };
 enum TRtsControl : std::uint8_t { rtsDisable, rtsEnable, rtsHandshake, rtsToggle };
 
+// Modem status bits of the word the line-event handlers get.
+namespace ModemStatus {
+constexpr std::uint32_t CtsOn = 0x0010;
+constexpr std::uint32_t DsrOn = 0x0020;
+constexpr std::uint32_t RingOn = 0x0040;
+constexpr std::uint32_t RlsdOn = 0x0080;
+} // namespace ModemStatus
+
+// Line error bits of the word OnError gets.
+namespace LineError {
+constexpr std::uint32_t RxOver = 0x0001;
+constexpr std::uint32_t Overrun = 0x0002;
+constexpr std::uint32_t Parity = 0x0004;
+constexpr std::uint32_t Frame = 0x0008;
+constexpr std::uint32_t Break = 0x0010;
+} // namespace LineError
+
 // Which line events the event thread watches.
 enum TVovAzozOptions : std::uint8_t { EventCtsDsr, EventError };
 

@@ -20,8 +20,8 @@ namespace tty {
 FlowTermios flowTermiosFor(std::uint32_t flags) {
     FlowTermios f;
     // Linux has one switch for CTS output flow and RTS input flow.
-    f.crtscts =
-        (flags & TFlowCtrl::fOutxCtsFlow) != 0 || (flags & TFlowCtrl::fRtsControlMask) == 0x2000;
+    f.crtscts = (flags & TFlowCtrl::fOutxCtsFlow) != 0 ||
+                (flags & TFlowCtrl::fRtsControlMask) == TFlowCtrl::fRtsControlHandshake;
     f.xonxoff = (flags & TFlowCtrl::fOutXInX) != 0;
     // DSR output flow, DSR sensitivity and continue-on-XOFF have no tty equivalent.
     return f;
@@ -35,10 +35,10 @@ ModemLines modemLinesFor(std::uint32_t flags) {
     else
         m.raise |= TIOCM_DTR;
     switch (flags & TFlowCtrl::fRtsControlMask) {
-    case 0x1000:
+    case TFlowCtrl::fRtsControlEnable:
         m.raise |= TIOCM_RTS;
         break;
-    case 0x2000: // driven by the driver through CRTSCTS
+    case TFlowCtrl::fRtsControlHandshake: // driven by the driver through CRTSCTS
         break;
     default: // disabled; toggle has no tty equivalent, so RTS rests off as between frames
         m.drop |= TIOCM_RTS;

@@ -3,12 +3,12 @@
 #include "protocol/version.h"
 #include "shell/raised_label.h"
 #include "shell/theme.h"
+#include "ui/escape_key.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QMessageBox>
@@ -193,6 +193,7 @@ TAboutForm::TAboutForm(QWidget* parent) : QWidget(parent, Qt::Window) {
         const QRect desk = s->availableGeometry();
         move(desk.x() + (desk.width() - Width) / 2, desk.y() + (desk.height() - Height) / 2);
     }
+    EscapeKey::attach(this, [this] { hide(); });
 }
 
 QString TAboutForm::userGuidePath() {
@@ -213,13 +214,4 @@ void TAboutForm::openUserGuide() {
     if (showNotice)
         showNotice(QStringLiteral("No program could open the user guide. It is here:\n") +
                    QDir::toNativeSeparators(path));
-}
-
-void TAboutForm::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape) {
-        hide();
-        event->accept();
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }

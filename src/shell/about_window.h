@@ -32,7 +32,6 @@ public:
     std::function<void(const QString&)> showNotice;
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
 };
 
 // Draws the about box's picture (204 x 112) onto p within r.

@@ -4,9 +4,9 @@
 #include "protocol/look_colours.h"
 #include "shell/status_gauge.h"
 #include "shell/theme.h"
+#include "ui/escape_key.h"
 
 #include <QCloseEvent>
-#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -69,12 +69,12 @@ TDebug::TDebug(DebugLog& log, QWidget* parent) : QWidget(parent, Qt::Window), m_
     KeepDesigned(BufferStatus, QPalette::Window, MoneyGreen, Designed::Surface);
     KeepDesigned(BufferStatus, QPalette::Base, MoneyGreen, Designed::Surface);
     BufferStatus->setAutoFillBackground(true);
-    BufferStatus->installEventFilter(this);
 
     m_flushTimer.setSingleShot(true);
     m_flushTimer.setInterval(FlushIntervalMs);
     connect(&m_flushTimer, &QTimer::timeout, this, &TDebug::flush);
     connect(&m_log, &ColouredLines::linesAdded, this, &TDebug::onLinesAdded);
+    EscapeKey::attach(this, [this] { close(); });
 
     hide();
 }
@@ -184,26 +184,12 @@ void TDebug::updateNotice() {
     m_hasNotice = true;
 }
 
-void TDebug::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape) {
-        close();
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
-
 bool TDebug::eventFilter(QObject* watched, QEvent* event) {
     // Another look: the lines are drawn again in its colours.
     if (watched == Memo && event->type() == QEvent::PaletteChange) {
         restartView(m_viewFirst);
         flush();
         return false;
-    }
-    // Key preview: Escape closes the window whichever child has the focus.
-    if (event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-        close();
-        return true;
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -2,9 +2,9 @@
 
 #include "shell/raised_label.h"
 #include "shell/theme.h"
+#include "ui/escape_key.h"
 
 #include <QCloseEvent>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QScreen>
@@ -65,6 +65,10 @@ TDetectForm::TDetectForm(std::function<void()> setIdle, QWidget* parent)
 
     cxLabel1->setGeometry(rect());
     cxLabel1->lower();
+    EscapeKey::attach(this, [this] {
+        if (m_setIdle)
+            m_setIdle();
+    });
 }
 
 void TDetectForm::centre() {
@@ -96,16 +100,6 @@ void TDetectForm::setTimes(std::int64_t elapsedMs, std::int64_t leftMs) {
     }
     DetectingBar->setFormat(QStringLiteral("%1 elapsed, about %2 left")
                                 .arg(durationText(elapsedMs), durationText(leftMs)));
-}
-
-void TDetectForm::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape) {
-        if (m_setIdle)
-            m_setIdle();
-        event->accept();
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }
 
 void TDetectForm::closeEvent(QCloseEvent* event) {

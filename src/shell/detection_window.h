@@ -31,7 +31,6 @@ public:
     static QString durationText(std::int64_t ms);
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 

@@ -16,6 +16,8 @@ constexpr int DarkHaloAlpha = 150;
 // On a dark ground the fills are deepened by this much of the ground, so that the
 // light caption stays readable over them; the hues, and so their story, stay.
 constexpr int DarkFillDepth = 35;
+// Captions whose layout a gauge keeps: a noisy reading wanders over a few values.
+constexpr qsizetype MaxLaidOut = 64;
 
 QColor deepened(const QColor& fill, const QColor& ground) {
     return QColor::fromRgb(
@@ -69,7 +71,7 @@ void TjsCoolGauge::changeEvent(QEvent* event) {
     if (event->type() == QEvent::PaletteChange)
         update();
     if (event->type() == QEvent::FontChange)
-        m_captionText.setText(QString());
+        m_laidOut.clear();
 }
 
 void TjsCoolGauge::setCaptionFormat(const QString& format) {
@@ -144,9 +146,10 @@ void TjsCoolGauge::paintEvent(QPaintEvent*) {
     // A faint halo in the ground's colour keeps the caption readable on the far end of a bar
     // without changing its colour. Drawn as offset copies of the text, which use the
     // glyph cache: a stroked outline costs fifty times as much.
-    const QStaticText& text = captionText();
+    const LaidOut& caption = captionText();
+    const QStaticText& text = caption.text;
     const QFontMetrics fm(font());
-    const QPoint origin((all.width() - m_captionWidth) / 2, (all.height() - fm.height()) / 2);
+    const QPoint origin((all.width() - caption.width) / 2, (all.height() - fm.height()) / 2);
     if (length > 0) {
         QColor halo = background;
         halo.setAlpha(dark ? DarkHaloAlpha : HaloAlpha);
@@ -158,12 +161,16 @@ void TjsCoolGauge::paintEvent(QPaintEvent*) {
     p.drawStaticText(origin, text);
 }
 
-const QStaticText& TjsCoolGauge::captionText() {
-    if (m_captionText.text() != m_caption || m_caption.isEmpty()) {
-        m_captionText.setTextFormat(Qt::PlainText);
-        m_captionText.setText(m_caption);
-        m_captionText.prepare(QTransform(), font());
-        m_captionWidth = qRound(m_captionText.size().width());
-    }
-    return m_captionText;
+const TjsCoolGauge::LaidOut& TjsCoolGauge::captionText() {
+    auto it = m_laidOut.constFind(m_caption);
+    if (it != m_laidOut.constEnd())
+        return *it;
+    if (m_laidOut.size() >= MaxLaidOut)
+        m_laidOut.clear();
+    LaidOut laidOut;
+    laidOut.text.setTextFormat(Qt::PlainText);
+    laidOut.text.setText(m_caption);
+    laidOut.text.prepare(QTransform(), font());
+    laidOut.width = qRound(laidOut.text.size().width());
+    return *m_laidOut.insert(m_caption, laidOut);
 }

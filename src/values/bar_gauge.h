@@ -3,6 +3,7 @@
 #include "protocol/controls.h"
 
 #include <QColor>
+#include <QHash>
 #include <QStaticText>
 #include <QString>
 #include <QWidget>
@@ -50,8 +51,13 @@ protected:
 
 private:
     int barLengthFor(double value, int width) const;
-    // The caption laid out once per text (and font): a paint draws it five times.
-    const QStaticText& captionText();
+    // The caption laid out once per text (and font): a paint draws it five times, and
+    // a reading that comes back (noise around a value) finds its layout kept.
+    struct LaidOut {
+        QStaticText text;
+        int width = 0; // its advance
+    };
+    const LaidOut& captionText();
 
     double m_min = 0.0;
     double m_max = 100.0;
@@ -62,7 +68,6 @@ private:
     QColor m_fontColor;  // invalid: the palette's Text
     QString m_format;
     QString m_caption;
-    QStaticText m_captionText; // m_caption laid out; empty text: to be laid out again
-    int m_captionWidth = 0;    // its advance
+    QHash<QString, LaidOut> m_laidOut; // recent captions; emptied when full or the font changes
     int m_drawnLength = 0;
 };

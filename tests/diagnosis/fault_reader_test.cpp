@@ -96,12 +96,7 @@ protected:
         return out;
     }
 
-    RtfTestDocument file() const {
-        QFile f(path);
-        if (!f.open(QIODevice::ReadOnly))
-            return {{}, {}, QStringLiteral("no file")};
-        return readTestRtf(f.readAll());
-    }
+    RtfTestDocument file() const { return readTestRtfFile(path); }
 
     LinkRig rig;
     ColouredLines report;

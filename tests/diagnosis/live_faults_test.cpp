@@ -47,18 +47,7 @@ protected:
         }
         return out;
     }
-    QStringList fileLines() const {
-        QFile f(path);
-        if (!f.open(QIODevice::ReadOnly))
-            return {QStringLiteral("no file")};
-        const RtfTestDocument doc = readTestRtf(f.readAll());
-        if (!doc.error.isEmpty())
-            return {doc.error};
-        QStringList out;
-        for (const RtfTestLine& l : doc.lines)
-            out << l.text;
-        return out;
-    }
+    QStringList fileLines() const { return readTestRtfTexts(path); }
 
     LiveRig rig{Com};
     QString path = rig.home.filePath(QStringLiteral("Diagnostic Result.rtf"));

@@ -21,12 +21,7 @@ protected:
     }
     void TearDown() override { QDir::setCurrent(m_old); }
 
-    static RtfTestDocument readBack(const QString& path) {
-        QFile f(path);
-        if (!f.open(QIODevice::ReadOnly))
-            return {{}, {}, QStringLiteral("cannot open ") + path};
-        return readTestRtf(f.readAll());
-    }
+    static RtfTestDocument readBack(const QString& path) { return readTestRtfFile(path); }
 
     QTemporaryDir m_dir;
     QString m_old;

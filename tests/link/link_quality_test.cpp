@@ -15,33 +15,13 @@ ByteString hex(const char* h) {
 class Quality : public ::testing::Test {
 protected:
     void selectEcu(std::initializer_list<int> rows) {
-        rig.port.setActive(true);
-        rig.engine.LinkState = ssBusy;
-        ASSERT_TRUE(rig.engine.Set_Module(ModuleEcu));
-        for (int r = 1; r <= RegisterCount; ++r)
-            RegisterTable[r].Selected = false;
-        for (int r : rows)
-            RegisterTable[r].Selected = true;
-        rig.engine.Set_Packets();
-        rig.engine.LinkState = ssIdle;
+        ASSERT_TRUE(rig.selectEcuRows(rows));
         t0 = rig.pump.nowMs();
     }
-    // The unit answers 0xF0 with these chunks at these times after it.
     void streamScript(const std::vector<std::pair<int, ByteString>>& chunks) {
-        rig.unit.intercept = [this, chunks](std::uint8_t b) {
-            if (b != 0xF0)
-                return false;
-            for (const auto& [dt, bytes] : chunks)
-                rig.port.deliverAfter(dt, bytes);
-            return true;
-        };
+        rig.answerStreamStart(chunks);
     }
-    std::vector<std::uint8_t> raws(int row) {
-        std::vector<std::uint8_t> out;
-        for (const auto& c : rig.converters.callsFor(row))
-            out.push_back(c.raw);
-        return out;
-    }
+    std::vector<std::uint8_t> raws(int row) const { return rig.rawsFor(row); }
     LinkRig rig;
     std::int64_t t0 = 0;
 };

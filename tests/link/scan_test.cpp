@@ -64,18 +64,7 @@ protected:
         const qsizetype at = all.indexOf(fromHex);
         return at < 0 ? QString() : QString::fromLatin1(all.mid(at));
     }
-    QStringList savedLines() const {
-        QFile f(rig.engine.scanResultPath());
-        if (!f.open(QIODevice::ReadOnly))
-            return {QStringLiteral("<no file>")};
-        const RtfTestDocument doc = readTestRtf(f.readAll());
-        if (!doc.error.isEmpty())
-            return {doc.error};
-        QStringList out;
-        for (const RtfTestLine& l : doc.lines)
-            out << l.text;
-        return out;
-    }
+    QStringList savedLines() const { return readTestRtfTexts(rig.engine.scanResultPath()); }
     void goIdleAt(std::int64_t ms) {
         rig.pump.at(t0 + ms, [this] { rig.engine.goIdle(); });
     }

@@ -16,15 +16,7 @@ protected:
     // The engine unit selected with just these rows selected, as after a sensor
     // selection.
     void selectEcu(std::initializer_list<int> rows) {
-        rig.port.setActive(true);
-        rig.engine.LinkState = ssBusy;
-        ASSERT_TRUE(rig.engine.Set_Module(ModuleEcu));
-        for (int r = 1; r <= RegisterCount; ++r)
-            RegisterTable[r].Selected = false;
-        for (int r : rows)
-            RegisterTable[r].Selected = true;
-        rig.engine.Set_Packets();
-        rig.engine.LinkState = ssIdle;
+        ASSERT_TRUE(rig.selectEcuRows(rows));
         rig.port.clearWrites();
         t0 = rig.pump.nowMs();
     }
@@ -34,20 +26,13 @@ protected:
     }
     // The unit answers 0xF0 with these chunks at these times after it, then nothing.
     void streamScript(const std::vector<std::pair<int, const char*>>& chunks) {
-        rig.unit.intercept = [this, chunks](std::uint8_t b) {
-            if (b != 0xF0)
-                return false;
-            for (const auto& [dt, bytes] : chunks)
-                rig.port.deliverAfter(dt, hex(bytes));
-            return true;
-        };
+        std::vector<std::pair<int, ByteString>> bytes;
+        bytes.reserve(chunks.size());
+        for (const auto& [dt, h] : chunks)
+            bytes.emplace_back(dt, hex(h));
+        rig.answerStreamStart(bytes);
     }
-    std::vector<std::uint8_t> raws(int row) {
-        std::vector<std::uint8_t> out;
-        for (const auto& c : rig.converters.callsFor(row))
-            out.push_back(c.raw);
-        return out;
-    }
+    std::vector<std::uint8_t> raws(int row) const { return rig.rawsFor(row); }
     std::vector<std::int64_t> times(int row) {
         std::vector<std::int64_t> out;
         for (const auto& c : rig.converters.callsFor(row))

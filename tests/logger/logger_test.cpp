@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 
 namespace {
@@ -160,14 +161,25 @@ TEST_F(LoggerRun, RecordsTenSecondsIntoAFileTheProgramLoadsAndACsv) {
     // the link's own lines get points only when they change or once a second).
     EXPECT_GT(busiest, 150u);
     EXPECT_NEAR(double(lastX), 10000.0, 1500.0);
-    // The marks go into the file with the event-mark block of the format, once it has one.
+    // The SIGUSR1 mark is in the file, inside the recording, numbered 1.
+    ASSERT_EQ(doc.eventMarks.size(), 1u);
+    EXPECT_EQ(doc.eventMarks[0].number, 1);
+    EXPECT_GT(doc.eventMarks[0].x, 0);
+    EXPECT_LT(doc.eventMarks[0].x, lastX);
 
     QFile csv(path("drive.csv"));
     ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
     const QList<QByteArray> rows = csv.readAll().split('\n');
     ASSERT_GT(rows.size(), 150);
-    EXPECT_TRUE(rows[0].contains("Time (ms)")) << rows[0].toStdString();
-    EXPECT_GE(rows[0].count(','), qsizetype(doc.series.size()) + 1);
+    EXPECT_TRUE(rows[0].startsWith("Time (ms),Wall clock,")) << rows[0].toStdString();
+    EXPECT_TRUE(rows[0].endsWith(",Mark")) << rows[0].toStdString();
+    EXPECT_GE(rows[0].count(','), qsizetype(doc.series.size()) + 2);
+    // The mark's row: at the mark's time, the mark's number in the last column.
+    const QByteArray markRow = QByteArray::number(doc.eventMarks[0].x) + ',';
+    const auto marked = std::find_if(rows.begin(), rows.end(), [&](const QByteArray& r) {
+        return r.startsWith(markRow) && r.endsWith(",1");
+    });
+    EXPECT_NE(marked, rows.end());
 }
 
 TEST_F(LoggerRun, WatchesTheLinkForAWhileAndMarksOnSigusr1) {

@@ -5,7 +5,9 @@
 // understand is a test failure, so a writer change cannot slip past unnoticed.
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
+#include <QStringList>
 
 #include <cctype>
 #include <cstdint>
@@ -139,4 +141,26 @@ inline RtfTestDocument readTestRtf(const QByteArray& rtf) {
     if (!text.isEmpty())
         return fail(QStringLiteral("text after the last paragraph"));
     return doc;
+}
+
+// The RTF file at path, read back; a file that cannot be opened is an error.
+inline RtfTestDocument readTestRtfFile(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        RtfTestDocument doc;
+        doc.error = QStringLiteral("cannot open ") + path;
+        return doc;
+    }
+    return readTestRtf(f.readAll());
+}
+
+// The texts of the file's lines, or its error as the one line.
+inline QStringList readTestRtfTexts(const QString& path) {
+    const RtfTestDocument doc = readTestRtfFile(path);
+    if (!doc.error.isEmpty())
+        return {doc.error};
+    QStringList out;
+    for (const RtfTestLine& l : doc.lines)
+        out << l.text;
+    return out;
 }

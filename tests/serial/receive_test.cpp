@@ -1,7 +1,7 @@
 // The four receive modes and the handler contract, with real bytes on a pty.
 #include "pty_support.h"
 
-#include "serial/monotonic_ms.h"
+#include "serial/monotonic_clock.h"
 #include "support/case_name.h"
 
 #include <stdexcept>
@@ -161,6 +161,24 @@ TEST_F(Receive, TimeoutModeAnnouncesChunksTogetherOnceTheLineIsQuiet) {
     ASSERT_TRUE(waitUntil([&] { return !got.empty(); }));
     EXPECT_EQ(got, (std::vector<QByteArray>{"abcde"}));
     EXPECT_GE(arrival, secondSent); // stamped with the last chunk
+    pty.write("f");
+    ASSERT_TRUE(waitUntil([&] { return got.size() == 2; }));
+    EXPECT_EQ(got[1], "f");
+}
+
+// A batch wanted (a frame's bytes): what comes while the thread rests is handed over
+// together, and fewer bytes than the batch are not held once the line pauses.
+TEST_F(Receive, BatchHandsOverWhatArrivesTogetherAndNeverHoldsBytesBack) {
+    port.setRxBatch(200); // far more than come: the thread rests, then stops waiting
+    std::vector<QByteArray> got;
+    port.OnDataAvailable = [&](DOreDorIror* p) { got.push_back(p->ReadString()); };
+    open();
+    pty.write("abc");
+    pty.write("de");
+    ASSERT_TRUE(waitUntil([&] { return !got.empty(); }));
+    EXPECT_EQ(got, (std::vector<QByteArray>{"abcde"}));
+    // Every byte as it comes again.
+    port.setRxBatch(0);
     pty.write("f");
     ASSERT_TRUE(waitUntil([&] { return got.size() == 2; }));
     EXPECT_EQ(got[1], "f");

@@ -41,3 +41,33 @@ QStringList LinkRig::colouredLines(qsizetype first) const {
     }
     return out;
 }
+
+bool LinkRig::selectEcuRows(std::initializer_list<int> rows) {
+    port.setActive(true);
+    engine.LinkState = ssBusy;
+    const bool selected = engine.Set_Module(ModuleEcu);
+    for (int r = 1; r <= RegisterCount; ++r)
+        RegisterTable[r].Selected = false;
+    for (int r : rows)
+        RegisterTable[r].Selected = true;
+    engine.Set_Packets();
+    engine.LinkState = ssIdle;
+    return selected;
+}
+
+void LinkRig::answerStreamStart(const std::vector<std::pair<int, ByteString>>& chunks) {
+    unit.intercept = [this, chunks](std::uint8_t b) {
+        if (b != 0xF0)
+            return false;
+        for (const auto& [dt, bytes] : chunks)
+            port.deliverAfter(dt, bytes);
+        return true;
+    };
+}
+
+std::vector<std::uint8_t> LinkRig::rawsFor(int row) const {
+    std::vector<std::uint8_t> out;
+    for (const auto& c : converters.callsFor(row))
+        out.push_back(c.raw);
+    return out;
+}

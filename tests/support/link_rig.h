@@ -12,6 +12,11 @@
 
 #include <QStringList>
 
+#include <cstdint>
+#include <initializer_list>
+#include <utility>
+#include <vector>
+
 // A link engine with every seam faked: virtual clock, a port with a scripted unit
 // behind it, recorded prompts and hooks, a real DebugLog and MenuState. The
 // process-wide register and active-test tables are reset on construction.
@@ -41,4 +46,13 @@ struct LinkRig {
     // "#RRGGBB text" per line, to check colours.
     QStringList colouredLines(qsizetype first = 0) const;
     void collectDebug(bool on) { menu.set(MenuState::Collect_debug, on); }
+
+    // The engine unit current, idle, with just these register rows selected, as after
+    // a sensor selection. False when the unit could not be made current.
+    bool selectEcuRows(std::initializer_list<int> rows);
+    // The unit answers the stream's start (0xF0) with these byte chunks, each this many
+    // ms after the request, and then with nothing.
+    void answerStreamStart(const std::vector<std::pair<int, ByteString>>& chunks);
+    // The raw bytes the converters got for a register row, in order.
+    std::vector<std::uint8_t> rawsFor(int row) const;
 };

@@ -11,6 +11,7 @@
 
 namespace unitsim {
 
+// A fault code the simulated unit has stored.
 struct FaultEntry {
     std::uint8_t code = 0;
     std::uint8_t starts = 0; // engine starts since the fault was last seen
@@ -31,6 +32,7 @@ struct ModuleScenario {
 constexpr int MaxFaults = 127;
 constexpr int IdentLength = 22;
 
+// Everything the simulator is told by its options or its config file.
 struct SimConfig {
     int com = 9;      // COM<n> link in the ports directory; 0: no link
     QString portsDir; // empty: <generic config>/ZedoVudera/ports

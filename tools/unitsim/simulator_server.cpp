@@ -1,8 +1,9 @@
 #include "simulator_server.h"
 
+#include "serial/monotonic_clock.h"
+
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 #include <limits>
 #include <poll.h>
@@ -22,9 +23,7 @@ constexpr std::size_t WriteBatch = 512;
 constexpr std::int64_t Never = std::numeric_limits<std::int64_t>::max();
 
 std::int64_t nowNs() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
+    return ZvMonotonicNs();
 }
 
 void signalFd(int fd) {
