@@ -45,7 +45,7 @@ static bool linkExists(const QString& path) {
 }
 
 QString ComPortDevicePath(int number) {
-    const QString link = ComPortLinkPath(number);
+    QString link = ComPortLinkPath(number);
     if (linkExists(link))
         return link;
     const QString node = ComPortDefaultDevice(number);
