@@ -310,7 +310,7 @@ TEST_F(Reader, UnitThatIgnoresTheStopIsReportedAndTheReadingEndsIdle) {
     script({{110, "ff025500ff"}});
     rig.unit.ignoreStop = true;
     auto intercept = rig.unit.intercept;
-    rig.unit.intercept = [this, intercept](std::uint8_t b) { return b == 0x30 || intercept(b); };
+    rig.unit.intercept = [intercept](std::uint8_t b) { return b == 0x30 || intercept(b); };
     read(1);
     EXPECT_EQ(rig.prompts.warnings, QStringList{"ECU did not respond for Exit from diag." + CR +
                                                 "Communication closed."});
