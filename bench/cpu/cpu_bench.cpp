@@ -12,6 +12,7 @@
 #include "shell/application.h"
 
 #include <QAction>
+#include <QCommandLineParser>
 #include <QTimer>
 
 #include <cstdio>
@@ -45,13 +46,24 @@ void measure(ProgramRig& rig, const char* name, int seconds) {
 int main(int argc, char** argv) {
     UseOffscreenUnlessChosen();
     ZvApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    const int seconds = args.size() > 1 ? args[1].toInt() : 60;
-    const QString only = args.size() > 2 ? args[2] : QString();
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("The program's CPU share while it streams the engine unit."));
+    parser.addHelpOption();
+    parser.addPositionalArgument(QStringLiteral("seconds"),
+                                 QStringLiteral("How long each case is measured (60)."),
+                                 QStringLiteral("[SECONDS"));
+    parser.addPositionalArgument(QStringLiteral("case"),
+                                 QStringLiteral("Only this case: gauges or oscillogram."),
+                                 QStringLiteral("[gauges|oscillogram]]"));
+    parser.process(app);
+    const QStringList args = parser.positionalArguments();
+    const int seconds = args.size() > 0 ? args[0].toInt() : 60;
+    const QString only = args.size() > 1 ? args[1] : QString();
     const bool gauges = only.isEmpty() || only == QLatin1String("gauges");
     const bool oscillogram = only.isEmpty() || only == QLatin1String("oscillogram");
-    if (seconds <= 0 || args.size() > 3 || !(gauges || oscillogram)) {
-        std::fprintf(stderr, "usage: cpu_bench [SECONDS [gauges|oscillogram]]\n");
+    if (seconds <= 0 || args.size() > 2 || !(gauges || oscillogram)) {
+        std::fprintf(stderr, "%s", qPrintable(parser.helpText()));
         return 2;
     }
     ProgramRig rig;

@@ -9,6 +9,7 @@
 
 #include "shell/application.h"
 
+#include <QCommandLineParser>
 #include <QTimer>
 
 #include <cstdio>
@@ -49,10 +50,18 @@ double growthPerHour(const std::vector<Sample>& samples) {
 int main(int argc, char** argv) {
     UseOffscreenUnlessChosen();
     ZvApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    const int minutes = args.size() > 1 ? args[1].toInt() : 60;
-    if (minutes <= 0) {
-        std::fprintf(stderr, "usage: soak [MINUTES]\n");
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("The program streaming from the paced simulator for minutes on end."));
+    parser.addHelpOption();
+    parser.addPositionalArgument(QStringLiteral("minutes"),
+                                 QStringLiteral("How long the run lasts (60)."),
+                                 QStringLiteral("[MINUTES]"));
+    parser.process(app);
+    const QStringList args = parser.positionalArguments();
+    const int minutes = args.isEmpty() ? 60 : args[0].toInt();
+    if (minutes <= 0 || args.size() > 1) {
+        std::fprintf(stderr, "%s", qPrintable(parser.helpText()));
         return 2;
     }
     ProgramRig rig;
