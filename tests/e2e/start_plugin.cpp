@@ -43,7 +43,7 @@ class StartPlugin : public QGenericPlugin {
     Q_OBJECT
     Q_PLUGIN_METADATA(IID QGenericPluginFactoryInterface_iid FILE "start_plugin.json")
 public:
-    QObject* create(const QString& name, const QString& /*spec*/) override {
+    QObject* create(const QString& name, const QString& /*parameters*/) override {
         return name.compare(QLatin1String("zvstart"), Qt::CaseInsensitive) == 0 ? new StartClicker
                                                                                 : nullptr;
     }

@@ -86,8 +86,7 @@ TEST(WorkingDirectory, MovesToTheDocumentsFolderOnlyWhenTheCurrentOneIsReadOnly)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const QString said = runInChild(c.cwd, c.documents);
-        if (said.isEmpty())
-            GTEST_SKIP() << "cannot run as an ordinary user here";
+        ASSERT_FALSE(said.isEmpty()) << "the child could not run as an ordinary user";
         EXPECT_EQ(said, c.expected);
     }
     EXPECT_TRUE(QFileInfo(dir.filePath("docs/ZedoVudera")).isDir());
