@@ -1,6 +1,6 @@
 #include "program_rig.h"
 
-#include "oscillo/oscillo_controller.h"
+#include "oscillo/oscillogram_windows.h"
 #include "oscillo/oscillogram_window.h"
 #include "protocol/commands.h"
 #include "serial/port_names.h"

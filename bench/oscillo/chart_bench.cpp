@@ -11,9 +11,9 @@
 // OSC_BENCH_PROFILE=whole (or =minute) repeats only our redraws of that view.
 
 #include "oscillo/chart_interaction.h"
-#include "oscillo/hover_lookup.h"
-#include "oscillo/osc_chart.h"
-#include "oscillo/osc_recording.h"
+#include "recording/hover_lookup.h"
+#include "oscillo/chart.h"
+#include "recording/recording.h"
 #include "protocol/registers.h"
 #include "support/ecu_drive.h"
 

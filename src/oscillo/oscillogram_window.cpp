@@ -2,8 +2,8 @@
 
 #include "link/menu_state.h"
 #include "oscillo/chart_interaction.h"
-#include "oscillo/osc_chart.h"
-#include "oscillo/oscillo_menu.h"
+#include "oscillo/chart.h"
+#include "oscillo/oscillogram_menu.h"
 
 #include <qcustomplot.h>
 

@@ -5,7 +5,7 @@
 
 #include "active/active_window.h"
 
-#include "oscillo/oscillo_controller.h"
+#include "oscillo/oscillogram_windows.h"
 #include "oscillo/oscillogram_window.h"
 #include "protocol/registers.h"
 #include "serial/port_dialog.h"

@@ -1,6 +1,6 @@
 #include "support/ecu_drive.h"
 
-#include "oscillo/oscillo_series_rule.h"
+#include "recording/series_rule.h"
 #include "protocol/registers.h"
 
 #include <algorithm>
