@@ -1,7 +1,7 @@
 #include "oscillo/chart_interaction.h"
 
-#include "recording/hover_lookup.h"
 #include "oscillo/chart.h"
+#include "recording/hover_lookup.h"
 #include "recording/recording.h"
 #include "recording/series.h"
 

@@ -1,7 +1,7 @@
 #include "oscillo/chart_plottable.h"
 
-#include "recording/chart_frame.h"
 #include "oscillo/chart_raster.h"
+#include "recording/chart_frame.h"
 #include "recording/series.h"
 
 #include <algorithm>

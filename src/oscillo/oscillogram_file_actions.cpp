@@ -1,11 +1,11 @@
 #include "oscillo/oscillogram_file_actions.h"
 
-#include "recording/autosave.h"
 #include "oscillo/chart.h"
-#include "recording/csv.h"
 #include "oscillo/oscillogram_file_dialogs.h"
 #include "oscillo/oscillogram_window.h"
 #include "protocol/atomic_file_writer.h"
+#include "recording/autosave.h"
+#include "recording/csv.h"
 
 #include <QFileInfo>
 #include <QPageSize>

@@ -1,8 +1,8 @@
 #include "oscillo/oscillogram_window.h"
 
 #include "link/menu_state.h"
-#include "oscillo/chart_interaction.h"
 #include "oscillo/chart.h"
+#include "oscillo/chart_interaction.h"
 #include "oscillo/oscillogram_menu.h"
 
 #include <qcustomplot.h>

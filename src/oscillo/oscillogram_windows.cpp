@@ -2,12 +2,12 @@
 
 #include "link/link_engine.h"
 #include "link/menu_state.h"
+#include "oscillo/oscillogram_file_actions.h"
+#include "oscillo/oscillogram_file_dialogs.h"
+#include "oscillo/oscillogram_window.h"
 #include "recording/autosave.h"
 #include "recording/file.h"
-#include "oscillo/oscillogram_file_dialogs.h"
 #include "recording/journal.h"
-#include "oscillo/oscillogram_file_actions.h"
-#include "oscillo/oscillogram_window.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "link/seams.h"
-#include "recording/series_rule.h"
 #include "protocol/commands.h"
+#include "recording/series_rule.h"
 
 #include <QObject>
 

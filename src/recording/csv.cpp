@@ -1,7 +1,7 @@
 #include "recording/csv.h"
 
-#include "recording/recording.h"
 #include "protocol/atomic_file_writer.h"
+#include "recording/recording.h"
 
 #include <QIODevice>
 

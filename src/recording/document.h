@@ -1,8 +1,8 @@
 #pragma once
 
+#include "recording/point_store.h"
 #include "recording/recording.h"
 #include "recording/series.h"
-#include "recording/point_store.h"
 
 #include <QString>
 

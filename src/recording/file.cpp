@@ -1,10 +1,10 @@
 #include "recording/file.h"
 
+#include "protocol/atomic_file_writer.h"
 #include "recording/block_writer.h"
 #include "recording/byte_reader.h"
 #include "recording/file_format.h"
 #include "recording/file_parts.h"
-#include "protocol/atomic_file_writer.h"
 
 #include <QFile>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "recording/point_store.h"
 #include "protocol/controls.h"
+#include "recording/point_store.h"
 
 #include <QString>
 

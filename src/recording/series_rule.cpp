@@ -1,8 +1,8 @@
 #include "recording/series_rule.h"
 
+#include "protocol/registers.h"
 #include "recording/recording.h"
 #include "recording/series_palette.h"
-#include "protocol/registers.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "oscillo/chart_interaction.h"
 #include "oscillo/chart.h"
-#include "recording/file.h"
-#include "oscillo/oscillogram_windows.h"
+#include "oscillo/chart_interaction.h"
 #include "oscillo/oscillogram_window.h"
+#include "oscillo/oscillogram_windows.h"
 #include "protocol/registers.h"
+#include "recording/file.h"
 #include "support/link_rig.h"
 
 #include <QDir>

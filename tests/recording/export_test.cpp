@@ -1,6 +1,6 @@
-#include "recording/samples.h"
 #include "recording/autosave.h"
 #include "recording/csv.h"
+#include "recording/samples.h"
 
 #include <QBuffer>
 #include <QDir>

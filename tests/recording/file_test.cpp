@@ -1,6 +1,6 @@
-#include "recording/samples.h"
 #include "recording/block_writer.h"
 #include "recording/file.h"
+#include "recording/samples.h"
 #include "support/case_name.h"
 
 #include <QBuffer>

@@ -1,6 +1,6 @@
-#include "recording/samples.h"
 #include "recording/file.h"
 #include "recording/journal.h"
+#include "recording/samples.h"
 
 #include <QDir>
 #include <QProcess>

@@ -1,7 +1,7 @@
-#include "recording/recording.h"
-#include "recording/series_rule.h"
-#include "recording/series_palette.h"
 #include "protocol/registers.h"
+#include "recording/recording.h"
+#include "recording/series_palette.h"
+#include "recording/series_rule.h"
 
 #include <gtest/gtest.h>
 

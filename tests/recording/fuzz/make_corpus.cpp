@@ -1,9 +1,9 @@
 // Writes the seed corpus of the loader's fuzz target: files saved by the program itself
 // in both forms, a journal cut by a crash, and a few of their near relatives.
 //   build/tests/recording/recording_make_corpus tests/recording/fuzz/corpus
-#include "recording/samples.h"
 #include "recording/block_writer.h"
 #include "recording/file.h"
+#include "recording/samples.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
