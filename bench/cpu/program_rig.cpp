@@ -80,7 +80,7 @@ bool ProgramRig::start() {
     m_form = std::make_unique<TForm1>(services);
     m_form->FormCreate();
     m_form->show();
-    if (m_form->engine().ModuleState[ModuleEcu].Present != 1) {
+    if (m_form->engine().ModuleState(ModuleEcu).Present != 1) {
         std::fprintf(stderr, "the engine unit was not found\n");
         return false;
     }

@@ -9,6 +9,7 @@
 //
 //     build/bench/link/link_bench [stream seconds, default 30] [start-up runs, default 2]
 
+#include "support/engine_access.h"
 #include "diagnosis/fault_reader.h"
 #include "link/qt_event_pump.h"
 #include "protocol/active_tests.h"
@@ -66,10 +67,10 @@ public:
     void convert(int& row, bool, bool) override {
         const LinkEngine& e = *engine;
         // Frames only: the closing pass after the stream is no frame.
-        if (row != m_firstRow || !m_recording || e.LinkState != ssStreaming)
+        if (row != m_firstRow || !m_recording || e.LinkState() != ssStreaming)
             return;
         const std::int64_t arrivedMs =
-            e.StreamStart[e.CurrentModule] + e.OscTime - e.TimeOffset[e.CurrentModule];
+            e.StreamStart(e.CurrentModule()) + e.OscTime() - e.TimeOffset(e.CurrentModule());
         delaysUs.push_back(steadyUs() - arrivedMs * 1000);
     }
     void start(int firstRow) {
@@ -148,7 +149,7 @@ bool benchStream(bool earlyWake, int seconds) {
     if (!rig.startSimulator())
         return false;
     rig.live.port.DurIveRada.setActive(true);
-    rig.live.engine->LinkState = ssBusy;
+    LinkEngineTestAccess::LinkState(*rig.live.engine) = ssBusy;
     if (!rig.live.engine->Set_Module(ModuleEcu)) {
         std::fprintf(stderr, "the simulated ECU did not answer\n");
         return false;
@@ -156,7 +157,7 @@ bool benchStream(bool earlyWake, int seconds) {
     for (int r = 1; r <= 48; ++r)
         RegisterTable[r].Selected = true;
     rig.live.engine->Set_Packets();
-    rig.live.engine->LinkState = ssIdle;
+    LinkEngineTestAccess::LinkState(*rig.live.engine) = ssIdle;
 
     // Stops the stream from inside it after the given time.
     QTimer::singleShot(seconds * 1000 + 270, [&] { rig.live.engine->StopDiag(); });
@@ -172,7 +173,7 @@ bool benchStream(bool earlyWake, int seconds) {
     std::printf("  %-24s %zu frames of %d registers in %.1f s (simulator sent %llu): "
                 "delay median %.2f ms, p99 %.2f ms, max %.2f ms; UI thread CPU %.1f %%\n",
                 earlyWake ? "waits end on arrival" : "fixed-interval polling", d.size(),
-                int(rig.live.engine->CalcLength[ModuleEcu]), wall,
+                int(rig.live.engine->CalcLength(ModuleEcu)), wall,
                 static_cast<unsigned long long>(rig.live.sim->framesSent()), percentile(d, 0.5),
                 percentile(d, 0.99), percentile(d, 1.0), 100.0 * cpu / wall);
     return true;

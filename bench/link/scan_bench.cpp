@@ -19,6 +19,7 @@
 //
 // A whole scan takes many minutes: the protocol's pauses are fixed.
 
+#include "support/engine_access.h"
 #include "link/qt_event_pump.h"
 #include "support/live_rig.h"
 
@@ -60,7 +61,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     rig.port.DurIveRada.setActive(true);
-    rig.engine->LinkState = ssIdle;
+    LinkEngineTestAccess::LinkState(*rig.engine) = ssIdle;
     rig.engine->setScanResultPath(rig.home.filePath(QStringLiteral("Scan_Result.rtf")));
 
     const auto start = std::chrono::steady_clock::now();
@@ -78,7 +79,7 @@ int main(int argc, char** argv) {
     const QString log = rig.log.text();
     const int modules = int(log.count(QStringLiteral("Scan module :")));
     const int echoed = int(log.count(QStringLiteral("Rx parametr: ")));
-    const bool reselected = rig.engine->ModuleState[rig.engine->CurrentModule].Present == 1;
+    const bool reselected = rig.engine->ModuleState(rig.engine->CurrentModule()).Present == 1;
     const double predicted =
         ((255 - modules) * 1200.0 + modules * 1000.0 + (modules * 255 - echoed) * 900.0 +
          echoed * 1400.0 + modules * 30.0 + (reselected ? 1200.0 : 1800.0)) /

@@ -83,8 +83,8 @@ void setCaption(QPushButton* b, const QString& caption, const QColor& colour) {
 
 } // namespace
 
-TActiveTest_ECU::TActiveTest_ECU(ActiveTestRunner& runner, QWidget* mainWindow)
-    : QWidget(mainWindow, Qt::Window), m_runner(runner), m_main(mainWindow) {
+TActiveTest_ECU::TActiveTest_ECU(ActiveTestsControl& tests, QWidget* mainWindow)
+    : QWidget(mainWindow, Qt::Window), m_tests(tests), m_main(mainWindow) {
     setObjectName(QStringLiteral("ActiveTest_ECU"));
     setWindowTitle(QStringLiteral("Active tests: ECU"));
     setFixedSize(ClientWidth, ClientHeight);
@@ -97,24 +97,12 @@ TActiveTest_ECU::TActiveTest_ECU(ActiveTestRunner& runner, QWidget* mainWindow)
     EscapeKey::attach(this, [this] { close(); });
     if (m_main)
         m_main->installEventFilter(this);
-    connect(&m_runner, &ActiveTestRunner::changed, this, [this] { refresh(); });
-    connect(&m_runner, &ActiveTestRunner::ticked, this, [this] { refreshTimes(); });
-    connect(&m_runner.manual(), &ManualSettings::rowChanged, this,
-            [this](int row) { refreshRow(row); });
+    connect(&m_tests, &ActiveTestsControl::changed, this, [this] { refresh(); });
+    connect(&m_tests, &ActiveTestsControl::ticked, this, [this] { refreshTimes(); });
     refresh();
 }
 
-TActiveTest_ECU::~TActiveTest_ECU() {
-    // The table's run-time fields point at this window's controls: not beyond it.
-    for (TMopaActive& row : ActiveTable) {
-        for (QObject* c : m_spins)
-            if (c && row.Edit == c)
-                row.Edit = nullptr;
-        for (QObject* c : m_checks)
-            if (c && row.Check == c)
-                row.Check = nullptr;
-    }
-}
+TActiveTest_ECU::~TActiveTest_ECU() = default;
 
 void TActiveTest_ECU::buildFixed() {
     cxGroupBox_Active = new QGroupBox(QStringLiteral(" Active tests :  ECU "), this);
@@ -137,11 +125,11 @@ void TActiveTest_ECU::buildFixed() {
     BTN_Manual_Reg = button(QStringLiteral("BTN_Manual_Reg"), QStringLiteral("&Start"),
                             QStringLiteral("Выполнить"), Red, cxGroupBox_Spin);
     BTN_Manual_Reg->setGeometry(6, 210, 110, 21);
-    connect(BTN_Manual_Reg, &QPushButton::clicked, this, [this] { m_runner.SButton_Manual(); });
+    connect(BTN_Manual_Reg, &QPushButton::clicked, this, [this] { m_tests.command(ActiveCommand::Manual); });
     SpeedButton1 = button(QStringLiteral("SpeedButton1"), QStringLiteral("&Reset"),
                           QStringLiteral("Вернуть значения по умолчанию"), Navy, cxGroupBox_Spin);
     SpeedButton1->setGeometry(140, 210, 110, 21);
-    connect(SpeedButton1, &QPushButton::clicked, this, [this] { m_runner.SpeedButton1Click(); });
+    connect(SpeedButton1, &QPushButton::clicked, this, [this] { m_tests.command(ActiveCommand::Reset); });
 
     cxGroupBox_Balance =
         group(QStringLiteral("cxGroupBox_Balance"), QStringLiteral(" Power balance "), area);
@@ -160,7 +148,9 @@ void TActiveTest_ECU::buildFixed() {
         r->setFont(formFont());
         setTextColour(r, Navy);
         connect(r, &QRadioButton::clicked, this,
-                [this] { m_runner.Change_CylNum(Cyl_6->isChecked() ? 6 : 4); });
+                [this] {
+                    m_tests.command(ActiveCommand::CylinderCount, Cyl_6->isChecked() ? 6 : 4);
+                });
     }
     cxTimeEdit2 = timeDisplay(QStringLiteral("cxTimeEdit2"), cxGroupBox_Balance);
     cxTimeEdit2->setGeometry(100, 62, 80, 21);
@@ -169,12 +159,12 @@ void TActiveTest_ECU::buildFixed() {
     All_OFFchk->setToolTip(QStringLiteral("Отключить все цилиндры"));
     All_OFFchk->setGeometry(190, 64, 20, 17);
     connect(All_OFFchk, &QCheckBox::clicked, this,
-            [this](bool on) { m_runner.All_OFFchkClick(on); });
+            [this](bool on) { m_tests.command(ActiveCommand::AllOff, on ? 1 : 0); });
     BTN_Auto_BL =
         button(QStringLiteral("BTN_Auto_BL"), QStringLiteral("Start &Automatic"),
                QStringLiteral("Запустить тест в автоматическом режиме"), Red, cxGroupBox_Balance);
     BTN_Auto_BL->setGeometry(100, 88, 152, 24);
-    connect(BTN_Auto_BL, &QPushButton::clicked, this, [this] { m_runner.BTN_Auto_BLClick(); });
+    connect(BTN_Auto_BL, &QPushButton::clicked, this, [this] { m_tests.command(ActiveCommand::AutoButton); });
 
     cxGroupBox_SL = group(QStringLiteral("cxGroupBox_SL"), QStringLiteral("Self Learning"), area);
     cxGroupBox_SL->setGeometry(4, 370, 257, 42);
@@ -184,7 +174,7 @@ void TActiveTest_ECU::buildFixed() {
                QStringLiteral("Выполнить цикл самообучения ECU"), Red, cxGroupBox_SL);
     BTN_Self_Learning->setGeometry(6, 16, 120, 21);
     connect(BTN_Self_Learning, &QPushButton::clicked, this,
-            [this] { m_runner.SButton_SelfLearnig(); });
+            [this] { m_tests.command(ActiveCommand::SelfLearning); });
     Label1 = new QLabel(QStringLiteral("Time left"), cxGroupBox_SL);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setFont(formFont(true));
@@ -208,7 +198,7 @@ void TActiveTest_ECU::buildCylinderBoxes() {
         box->setFont(formFont());
         setTextColour(box, Navy);
         box->show();
-        connect(box, &QCheckBox::clicked, this, [this, c] { m_runner.cxRButton_MBL(c); });
+        connect(box, &QCheckBox::clicked, this, [this, c] { m_tests.command(ActiveCommand::Cylinder, c); });
         CylinderBox[std::size_t(c)] = box;
     }
 }
@@ -234,13 +224,13 @@ void TActiveTest_ECU::dock() {
 
 void TActiveTest_ECU::FormShow() {
     dock();
-    ManualSettings& manual = m_runner.manual();
+    const ActiveState state = m_tests.state();
 
     // Spin rows: one line of 24 pixels per offered row.
     int top = 12;
     for (int r = FirstSpinRow; r <= LastSpinRow; ++r) {
-        TMopaActive& row = ActiveTable[std::size_t(r)];
-        if (!row.Available)
+        const TMopaActive& row = ActiveTable[std::size_t(r)];
+        if (!state.offered[std::size_t(r)])
             continue;
         if (!m_spins[std::size_t(r)]) {
             auto* spin = new QSpinBox(cxGroupBox_Spin);
@@ -250,7 +240,7 @@ void TActiveTest_ECU::FormShow() {
             spin->setFont(formFont());
             spin->setRange(row.Min, row.Max);
             spin->setSingleStep(1);
-            spin->setValue(manual.value(r));
+            spin->setValue(state.manualValue[std::size_t(r)]);
             spin->setAccelerated(true);
             setTextColour(spin, Black);
             auto* label = new QLabel(row.Name, cxGroupBox_Spin);
@@ -259,12 +249,11 @@ void TActiveTest_ECU::FormShow() {
             label->setFont(formFont(true));
             setTextColour(label, Navy);
             connect(spin, &QSpinBox::valueChanged, this,
-                    [this, r](int v) { m_runner.manual().setValue(r, v); });
+                    [this, r](int v) { m_tests.command(ActiveCommand::SetValue, v, r); });
             spin->show();
             label->show();
             m_spins[std::size_t(r)] = spin;
             m_spinLabels[std::size_t(r)] = label;
-            row.Edit = spin;
         }
         top += 24;
     }
@@ -274,8 +263,8 @@ void TActiveTest_ECU::FormShow() {
     top = 12;
     int count = 0;
     for (int r = FirstSwitchRow; r <= LastSwitchRow; ++r) {
-        TMopaActive& row = ActiveTable[std::size_t(r)];
-        if (!row.Available)
+        const TMopaActive& row = ActiveTable[std::size_t(r)];
+        if (!state.offered[std::size_t(r)])
             continue;
         if (++count == 5) {
             left = 126;
@@ -287,41 +276,45 @@ void TActiveTest_ECU::FormShow() {
             box->setGeometry(left + 2, top, 124, 16);
             box->setToolTip(row.Hint);
             box->setFont(formFont());
-            box->setChecked(manual.checked(r));
+            box->setChecked(state.manualValue[std::size_t(r)] != 0);
             setTextColour(box, Navy);
             connect(box, &QCheckBox::clicked, this,
-                    [this, r](bool on) { m_runner.manual().setChecked(r, on); });
+                    [this, r](bool on) {
+                        m_tests.command(ActiveCommand::SetChecked, on ? 1 : 0, r);
+                    });
             box->show();
             m_checks[std::size_t(r)] = box;
-            row.Check = box;
         }
         top += 16;
     }
 
-    if (ActiveTable[RowPowerBalance].Available)
+    if (state.offered[RowPowerBalance])
         buildCylinderBoxes();
     refresh();
 }
 
-void TActiveTest_ECU::refreshRow(int row) {
-    const ManualSettings& manual = m_runner.manual();
-    const QColor colour = manual.changed(row) ? Red : Navy;
+void TActiveTest_ECU::refreshRow(const ActiveState& state, int row) {
+    const QColor colour = state.manualChanged[std::size_t(row)] ? Red : Navy;
+    const int value = state.manualValue[std::size_t(row)];
     if (QSpinBox* spin = spinEdit(row)) {
         const QSignalBlocker block(spin);
-        spin->setValue(manual.value(row));
+        spin->setValue(value);
         setTextColour(spin, colour);
     }
     if (QCheckBox* box = checkBox(row)) {
-        box->setChecked(manual.checked(row));
+        box->setChecked(value != 0);
         setTextColour(box, colour);
     }
 }
 
 void TActiveTest_ECU::refresh() {
-    const RunKind kind = m_runner.running();
+    const ActiveState state = m_tests.state();
+    const RunKind kind = state.running;
     const bool idle = kind == RunKind::None;
-    const bool balance = ActiveTable[RowPowerBalance].Available != 0;
-    const bool selfLearning = ActiveTable[RowSelfLearning].Available != 0;
+    const bool balance = state.offered[RowPowerBalance];
+    const bool selfLearning = state.offered[RowSelfLearning];
+    for (int r = FirstSpinRow; r <= LastSwitchRow; ++r)
+        refreshRow(state, r);
 
     const bool manual = kind == RunKind::Manual;
     setCaption(BTN_Manual_Reg, manual ? QStringLiteral("&Stop") : QStringLiteral("&Start"),
@@ -329,7 +322,7 @@ void TActiveTest_ECU::refresh() {
     // Another kind of test cannot start while one runs.
     BTN_Manual_Reg->setEnabled(idle || manual);
 
-    switch (m_runner.autoButtonRole()) {
+    switch (state.autoRole) {
     case AutoButtonRole::StartAutomatic:
         setCaption(BTN_Auto_BL, QStringLiteral("Start &Automatic"), Red);
         BTN_Auto_BL->setToolTip(QStringLiteral("Запустить тест в автоматическом режиме"));
@@ -353,9 +346,9 @@ void TActiveTest_ECU::refresh() {
     BTN_Auto_BL->setEnabled(balance && (idle || balanceRun));
     Cyl_4->setEnabled(balance && idle);
     Cyl_6->setEnabled(balance && idle);
-    All_OFFchk->setChecked(m_runner.allOffArmed());
+    All_OFFchk->setChecked(state.allOffArmed);
     All_OFFchk->setEnabled(balance && idle);
-    const bool six = m_runner.CylinderCount() == 6;
+    const bool six = state.cylinderCount == 6;
     {
         const QSignalBlocker b4(Cyl_4);
         const QSignalBlocker b6(Cyl_6);
@@ -366,10 +359,10 @@ void TActiveTest_ECU::refresh() {
         QCheckBox* box = CylinderBox[std::size_t(c)];
         if (!box)
             continue;
-        box->setChecked(m_runner.boxChecked(c));
+        box->setChecked(state.boxChecked[std::size_t(c)]);
         box->setVisible(c <= 4 || six);
     }
-    switch (m_runner.shownPhase()) {
+    switch (state.shownPhase) {
     case BalancePhase::ValveOpen:
         setTextColour(cxTimeEdit2, Maroon);
         break;
@@ -390,15 +383,16 @@ void TActiveTest_ECU::refresh() {
                learning ? Green : Red);
     BTN_Self_Learning->setEnabled(selfLearning && (idle || learning));
     setTextColour(cxTimeEdit1, learning ? Red : m_selfLearningRan ? Green : Black);
-    refreshTimes();
+    refreshTimes(state);
 }
 
 void TActiveTest_ECU::refreshTimes() {
-    cxTimeEdit1->setText(timeText(m_runner.timeLeftMs(RunKind::SelfLearning)));
-    const RunKind kind = m_runner.running();
-    const RunKind balanceKind =
-        kind == RunKind::ManualBalance ? RunKind::ManualBalance : RunKind::AutoBalance;
-    cxTimeEdit2->setText(timeText(m_runner.timeLeftMs(balanceKind)));
+    refreshTimes(m_tests.state());
+}
+
+void TActiveTest_ECU::refreshTimes(const ActiveState& state) {
+    cxTimeEdit1->setText(timeText(state.selfLearningLeftMs));
+    cxTimeEdit2->setText(timeText(state.balanceLeftMs));
 }
 
 void TActiveTest_ECU::showEvent(QShowEvent* event) {
@@ -408,7 +402,7 @@ void TActiveTest_ECU::showEvent(QShowEvent* event) {
 }
 
 void TActiveTest_ECU::closeEvent(QCloseEvent* event) {
-    m_runner.FormClose();
+    m_tests.command(ActiveCommand::WindowClosed);
     event->accept(); // hidden, never destroyed
 }
 

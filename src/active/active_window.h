@@ -1,6 +1,6 @@
 #pragma once
 
-#include "active/test_runner.h"
+#include "active/active_control.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -18,12 +18,13 @@ class QSpinBox;
 // The active tests window of the engine unit: the manual tests built from the tests
 // the unit offers, the power balance and self-learning controls. It docks at the main
 // window's right edge and follows it. It only shows and forwards: the runs, their
-// state and every rule about what is sent live in ActiveTestRunner.
+// state and every rule about what is sent live in ActiveTestRunner, which it reaches
+// through an ActiveTestsControl (on the link thread, in the program).
 class TActiveTest_ECU : public QWidget {
     Q_OBJECT
 public:
     // mainWindow: the window this one docks beside (and its parent).
-    TActiveTest_ECU(ActiveTestRunner& runner, QWidget* mainWindow);
+    TActiveTest_ECU(ActiveTestsControl& tests, QWidget* mainWindow);
     ~TActiveTest_ECU() override;
 
     // Places the window and builds the controls of the offered tests (once each).
@@ -67,9 +68,10 @@ private:
     void buildCylinderBoxes();
     void refresh();
     void refreshTimes();
-    void refreshRow(int row);
+    void refreshTimes(const ActiveState& state);
+    void refreshRow(const ActiveState& state, int row);
 
-    ActiveTestRunner& m_runner;
+    ActiveTestsControl& m_tests;
     QPointer<QWidget> m_main;
     std::array<QSpinBox*, 6> m_spins{};    // rows 1..5
     std::array<QLabel*, 6> m_spinLabels{}; // rows 1..5

@@ -167,7 +167,7 @@ void ActiveTestRunner::ActiveStop() {
         return;
     m_mode = tmStopRequested;
     LinkEngine& e = engine();
-    e.ActivePacket.clear();
+    e.clearActivePacket();
     // Only the run's own stream is stopped; the loop ends within its pass.
     if (m_inStream)
         e.StopDiag();
@@ -175,7 +175,7 @@ void ActiveTestRunner::ActiveStop() {
 }
 
 void ActiveTestRunner::FormClose() {
-    engine().ActivePacket.clear();
+    engine().clearActivePacket();
     ActiveStop();
     m_testEndTime = 0;
 }
@@ -183,7 +183,7 @@ void ActiveTestRunner::FormClose() {
 // ---- starting
 
 bool ActiveTestRunner::linkFree() const {
-    const TLinkState s = engine().LinkState;
+    const TLinkState s = engine().LinkState();
     // A scan asked to stop is idle already but still finishing its step.
     return (s == ssIdle || s == ssLinkLost) && !engine().scanRunning();
 }
@@ -222,7 +222,7 @@ void ActiveTestRunner::retryPending() {
 }
 
 void ActiveTestRunner::launch(RunKind kind, int cylinder) {
-    if (engine().CurrentModule != ModuleEcu)
+    if (engine().CurrentModule() != ModuleEcu)
         return; // active tests belong to the engine unit only
     const auto body = [this, kind, cylinder] { run(kind, cylinder); };
     if (m_s.runHandler)
@@ -259,7 +259,7 @@ void ActiveTestRunner::run(RunKind kind, int cylinder) {
 void ActiveTestRunner::begin(RunKind kind, TTestMode mode) {
     m_kind = kind;
     m_mode = mode;
-    m_module = engine().CurrentModule;
+    m_module = engine().CurrentModule();
     m_phaseEnded = false;
     emit changed();
 }
@@ -269,10 +269,10 @@ void ActiveTestRunner::begin(RunKind kind, TTestMode mode) {
 bool ActiveTestRunner::streamPhase(const TMopa_Packet& packet, std::int64_t lengthMs) {
     LinkEngine& e = engine();
     // No further phase after a stop, a lost link, or with another unit selected.
-    if (stopRequested() || e.portLost() || e.CurrentModule != ModuleEcu || !linkFree())
+    if (stopRequested() || e.portLost() || e.CurrentModule() != ModuleEcu || !linkFree())
         return false;
     m_phaseEnded = false;
-    e.ActivePacket = packet;
+    e.setActivePacket(packet);
     if (lengthMs > 0) {
         m_testEndTime = now() + lengthMs;
         m_s.timers->startTick(TickMs, [this] { tick(); });
@@ -283,14 +283,14 @@ bool ActiveTestRunner::streamPhase(const TMopa_Packet& packet, std::int64_t leng
     } catch (...) {
         m_inStream = false;
         m_s.timers->stopTick();
-        e.ActivePacket.clear();
+        e.clearActivePacket();
         throw;
     }
     m_inStream = false;
     m_s.timers->stopTick();
-    e.ActivePacket.clear();
+    e.clearActivePacket();
     emit ticked();
-    return m_phaseEnded && !stopRequested() && !e.portLost() && !e.StreamFailed;
+    return m_phaseEnded && !stopRequested() && !e.portLost() && !e.streamFailed();
 }
 
 bool ActiveTestRunner::waitPhase(std::int64_t lengthMs) {
@@ -303,7 +303,7 @@ bool ActiveTestRunner::waitPhase(std::int64_t lengthMs) {
     m_timedWait = false;
     m_s.timers->stopTick();
     emit ticked();
-    return !stopRequested() && !e.portLost() && e.CurrentModule == ModuleEcu;
+    return !stopRequested() && !e.portLost() && e.CurrentModule() == ModuleEcu;
 }
 
 void ActiveTestRunner::tick() {
@@ -394,7 +394,7 @@ void ActiveTestRunner::runAutoBalance() {
             }
             m.full = cutRan;
             if (OscilloHooks* o = m_s.oscillo)
-                o->setEndOsc(m_module, CutMarkGreen, engine().TimeOffset[m_module]);
+                o->setEndOsc(m_module, CutMarkGreen, engine().TimeOffset(m_module));
             m.cut = takeAverage();
             report(ColouredLines::Navy, ResultLine(c, m.cut));
             measures.push_back(m);
@@ -494,15 +494,11 @@ void ActiveTestRunner::finish(const QString& autosaveName, bool afterException) 
     LinkEngine& e = engine();
     m_s.timers->stopTick();
     m_timedWait = false;
-    e.ActivePacket.clear();
-    if (afterException && (e.LinkState == ssStreaming || e.LinkState == ssStopping)) {
+    e.clearActivePacket();
+    if (afterException && (e.LinkState() == ssStreaming || e.LinkState() == ssStopping)) {
         // The stream loop was left by the exception: the unit still streams with the
         // override, so it is told to stop here.
-        try {
-            e.CUStopRequest();
-        } catch (...) {
-        }
-        e.LinkState = ssIdle;
+        e.abandonStream();
         e.menu().setStartEntry(MenuState::StartEntry::Start);
     }
     if (m_phase != BalancePhase::None)
@@ -514,7 +510,7 @@ void ActiveTestRunner::finish(const QString& autosaveName, bool afterException) 
     m_kind = RunKind::None;
     emit changed();
     if (OscilloHooks* o = m_s.oscillo) {
-        o->setEndOsc(m_module, EndMarkRed, e.TimeOffset[m_module]);
+        o->setEndOsc(m_module, EndMarkRed, e.TimeOffset(m_module));
         o->autosave(m_module, autosaveName);
     }
 }

@@ -126,6 +126,7 @@ public:
     // Time left of the timed phase of the given kind; 0 when that kind is not timing.
     std::int64_t timeLeftMs(RunKind kind) const;
     ManualSettings& manual() { return m_manual; }
+    const ManualSettings& manualSettings() const { return m_manual; }
 
     void setPhaseLengths(const PhaseLengths& lengths) { m_lengths = lengths; }
     const PhaseLengths& phaseLengths() const { return m_lengths; }

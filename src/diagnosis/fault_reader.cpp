@@ -31,12 +31,6 @@ int commandOf(FaultMode mode) {
     return 0;
 }
 
-// Leaves the engine idle however the reading ends, exceptions included.
-struct IdleOnExit {
-    LinkEngine& engine;
-    ~IdleOnExit() { engine.LinkState = ssIdle; }
-};
-
 } // namespace
 
 FaultCodeReader::FaultCodeReader(LinkEngine& engine, ColouredLines& report, QString path)
@@ -56,15 +50,14 @@ void FaultCodeReader::CUGetError(FaultMode mode) {
     const QScopedValueRollback running(m_running, true);
     LinkEngine& e = m_engine;
     DebugLog& log = e.log();
-    const IdleOnExit idle{e};
-
-    e.LinkState = ssBusy;
+    // Busy while the reading runs, idle afterwards however it ends.
+    const LinkEngine::BusyGuard busy(e);
     if (m_show)
         m_show();
     e.armExchange(e.expectedReply(), ReplyWatch::Off); // frames, not replies
 
     m_report.add(ColouredLines::Navy,
-                 e.ModuleState[e.CurrentModule].ShortName +
+                 e.ModuleState(e.CurrentModule()).ShortName +
                      e.pump().wallClock().toString(QString::fromLatin1(StampFormat)));
     m_report.setColour(ColouredLines::Navy);
 
@@ -119,7 +112,6 @@ void FaultCodeReader::CUGetError(FaultMode mode) {
     if (e.collecting())
         log.add(QStringLiteral("Read self-diagnostic codes terminated. "));
     e.discardRx();
-    e.LinkState = ssIdle;
 
     // The report is on disk after every reading; a file that cannot be written is
     // said in the report itself, so that start-up goes on.
@@ -143,7 +135,7 @@ bool FaultCodeReader::poll(FaultMode mode, int& tries) {
         if (e.portLost())
             break;
         ++tries;
-        const FaultFrame f = decodeFaultReply(e.CurrentModule, mode, e.RxData());
+        const FaultFrame f = decodeFaultReply(e.CurrentModule(), mode, e.RxData());
         if (f.start >= 0 && f.length >= 0 && e.collecting())
             log.add(QStringLiteral("Get Packet Length... -> ") + FormatCount(f.length));
         if (f.complete) {
@@ -160,7 +152,7 @@ bool FaultCodeReader::poll(FaultMode mode, int& tries) {
                 log.add(ColouredLines::Green, QStringLiteral("Packet extracted: ") +
                                                   BytesToHex(e.RxData(), f.position - 1));
                 log.add(QStringLiteral("Packet position: ") + FormatCount(double(f.position)));
-                e.OverMaxSeen = 0;
+                e.clearOverMax();
                 log.add(QStringLiteral("Buff left: ") + FormatCount(double(e.RxData().size())));
             }
         }

@@ -3,12 +3,13 @@
 #include "protocol/formatters.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <exception>
 
 LinkEngine::LinkEngine(const Seams& seams) : m_s(seams) {
     for (int m = ModuleEcu; m <= ModuleAircon; ++m) {
-        ModuleState[m].ShortName = Module(m).ShortName;
-        ModuleState[m].LongName = Module(m).LongName;
+        m_moduleState[m].ShortName = Module(m).ShortName;
+        m_moduleState[m].LongName = Module(m).LongName;
     }
     // The log's collection switch follows the menu entry "Collect debug info".
     m_s.log->setCollecting(m_s.menu->isOn(MenuState::Collect_debug));
@@ -117,20 +118,38 @@ std::int64_t LinkEngine::restartTimeLine(int module) {
     if (module < 0 || module >= ModuleSlots)
         return 0;
     const auto i = std::size_t(module);
-    TimeOffset[i] = 0;
+    m_timeOffset[i] = 0;
     if (!streams(module)) {
-        StreamStart[i] = 0;
+        m_streamStart[i] = 0;
         return 0;
     }
-    StreamStart[i] = m_rxData.isEmpty() ? pump().nowMs() : rxArrivalMs(0);
-    OscTime = 0;
-    NextScrollMark = ScrollStep;
-    return StreamStart[i];
+    m_streamStart[i] = m_rxData.isEmpty() ? pump().nowMs() : rxArrivalMs(0);
+    m_oscTime = 0;
+    m_nextScrollMark = ScrollStep;
+    return m_streamStart[i];
 }
 
 void LinkEngine::dropRxThrough(std::int64_t absEnd) {
     const std::int64_t n = std::clamp<std::int64_t>(absEnd - rxBase(), 0, m_rxData.size());
     m_rxData.remove(0, qsizetype(n));
+}
+
+std::int64_t LinkEngine::recordingTime(int module) const {
+    if (module < 0 || module >= ModuleSlots)
+        return 0;
+    const auto i = std::size_t(module);
+    return std::llabs(m_s.pump->nowMs() - m_streamStart[i]) + m_timeOffset[i];
+}
+
+void LinkEngine::abandonStream() {
+    if (m_linkState != ssStreaming && m_linkState != ssStopping)
+        return;
+    try {
+        CUStopRequest();
+    } catch (...) {
+        // The port may be gone; the link is left idle all the same.
+    }
+    m_linkState = ssIdle;
 }
 
 // ---- waiting

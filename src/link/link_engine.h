@@ -52,14 +52,28 @@ enum class ReplyWatch : std::uint8_t {
     On = 1,
 };
 
-// What start-up found out about one module: its names, whether it answered, and the
-// height its panel takes in the main window.
+// What start-up found out about one module: its names and whether it answered.
 struct TModuleState {
     QString ShortName;
     QString LongName;
     std::uint8_t Present = 0;
-    int ClientHeight = 0;
 };
+
+// How the last stream ended. Anything but Stopped means the unit or the cable failed it
+// (the state is back to ssIdle all the same); the active tests end their run on it, the
+// logger turns it into its exit status.
+enum class StreamEnd : std::uint8_t {
+    None,           // no stream ran since start-up
+    Stopped,        // asked to stop ("&Stop", a command, a timed phase) and the unit obeyed
+    EmptyRequest,   // nothing selected to stream: it never began
+    UnitSilent,     // no complete frame for the silence limit
+    StopUnanswered, // the unit did not answer the stop request
+    PortLost,       // the cable was pulled (the device hung up)
+};
+
+// What start-up keeps of the time lines. A reconnection after a pulled cable continues
+// each module's recording where it was; every other start-up begins them at 0.
+enum class TimeLines : std::uint8_t { Restart, Keep };
 
 // The link engine: the receive path and the exchanges, start-up and detection,
 // the stream request and the streaming loop, the active-test probe. It runs on
@@ -134,7 +148,7 @@ public:
     const ByteString& expectedReply() const { return m_expected; }
 
     // ---- start-up and detection
-    void Initial();
+    void Initial(TimeLines lines = TimeLines::Restart);
     bool Set_Module(int module);
     bool Diagnostics();
 
@@ -183,30 +197,63 @@ public:
     // during a scan: the link goes idle, which a running scan takes as its stop.
     void goIdle();
 
-    // ---- shared state (the program's globals)
-    TLinkState LinkState = ssScanning;
-    std::array<TModuleState, ModuleSlots> ModuleState{};
-    int CurrentModule = ModuleEcu;
-    int FirstRegister = 1;
-    int LastRegister = 48;
-
-    std::array<TMopa_Packet, ModuleSlots> ModulePackets{};
-    std::array<std::uint8_t, ModuleSlots> CalcLength{};
+    // ---- the engine's state, read-only (the program's globals; only the engine writes them)
+    TLinkState LinkState() const { return m_linkState; }
+    const TModuleState& ModuleState(int module) const { return m_moduleState.at(module); }
+    int CurrentModule() const { return m_currentModule; }
+    int FirstRegister() const { return m_firstRegister; }
+    int LastRegister() const { return m_lastRegister; }
+    const TMopa_Packet& ModulePackets(int module) const { return m_modulePackets.at(module); }
+    // Data bytes in a frame of the module's stream request; 0: nothing to stream.
+    std::uint8_t CalcLength(int module) const { return m_calcLength.at(module); }
     // Monotonic ms (EventPump::nowMs) at which the module's current stream began;
     // 0 means "not set" (start-up, clear).
-    std::array<std::int64_t, ModuleSlots> StreamStart{};
-    std::array<std::int64_t, ModuleSlots> TimeOffset{};
-    TMopa_Packet ActivePacket;
-    std::int64_t OscTime = 0;
+    std::int64_t StreamStart(int module) const { return m_streamStart.at(module); }
+    // Where the module's next stream continues its time line (the last stream's end).
+    std::int64_t TimeOffset(int module) const { return m_timeOffset.at(module); }
+    // The X of every point of the frame being converted.
+    std::int64_t OscTime() const { return m_oscTime; }
     // The stream loop scrolls the streaming module's time axis by ScrollStep ms
     // whenever OscTime passes this mark, which then grows by ScrollStep.
     static constexpr std::int64_t ScrollStep = 60000;
-    std::int64_t NextScrollMark = ScrollStep;
-    std::uint8_t OverMaxSeen = 0;
-    // The last stream ended because the unit fell silent, did not answer its stop
-    // request or the port was lost (the state is back to ssIdle all the same); the
-    // active tests end their run on it.
-    bool StreamFailed = false;
+    std::int64_t NextScrollMark() const { return m_nextScrollMark; }
+    // A converter met a value outside its register's limits in this frame (its debug
+    // lines follow the frame's).
+    bool OverMaxSeen() const { return m_overMaxSeen != 0; }
+    void noteOverMax() { m_overMaxSeen = 1; }
+    void clearOverMax() { m_overMaxSeen = 0; }
+
+    // The active tests' requests, sent in front of the module's request by the next
+    // stream; the override lasts exactly as long as that stream.
+    const TMopa_Packet& ActivePacket() const { return m_activePacket; }
+    void setActivePacket(const TMopa_Packet& packet) { m_activePacket = packet; }
+    void clearActivePacket() { m_activePacket.clear(); }
+
+    // How the last stream ended; streamFailed(): by the unit or the cable, not by a stop.
+    StreamEnd lastStreamEnd() const { return m_streamEnd; }
+    bool streamFailed() const {
+        return m_streamEnd != StreamEnd::Stopped && m_streamEnd != StreamEnd::None;
+    }
+
+    // Where on its time line the module's recording is now: the X a point or a mark
+    // taken at this moment of its stream gets.
+    std::int64_t recordingTime(int module) const;
+
+    // An exchange of the caller's own (the fault-code reading) runs: the link is busy
+    // until the guard goes, then idle, however the exchange ended.
+    class BusyGuard {
+    public:
+        explicit BusyGuard(LinkEngine& engine) : m_engine(engine) {
+            m_engine.m_linkState = ssBusy;
+        }
+        ~BusyGuard() { m_engine.m_linkState = ssIdle; }
+        BusyGuard(const BusyGuard&) = delete;
+        BusyGuard& operator=(const BusyGuard&) = delete;
+
+    private:
+        LinkEngine& m_engine;
+    };
+    BusyGuard busy() { return BusyGuard(*this); }
 
     // The module's recording was cleared: its time line starts again. While it
     // streams, the new start is the arrival of the oldest byte not yet taken, so no
@@ -216,12 +263,18 @@ public:
     std::int64_t restartTimeLine(int module);
     // A stream of the module runs (or is stopping).
     bool streams(int module) const {
-        return module == CurrentModule && (LinkState == ssStreaming || LinkState == ssStopping);
+        return module == m_currentModule &&
+               (m_linkState == ssStreaming || m_linkState == ssStopping);
     }
     // The link's health while a unit streams (frames, bytes and rejections per second).
     const LinkQuality& quality() const { return m_quality; }
     // The running stream was started by "&Start" (a plain stream, not an active test).
     bool plainStream() const { return m_plainStream; }
+
+    // A stream left behind by a caller that cannot let its loop end (closing, an
+    // exception out of an active test): the unit is told to stop (its answer is not
+    // needed) and the link is idle. Does nothing when no stream runs.
+    void abandonStream();
 
     // Seams, for the collaborators that share the engine's state.
     EventPump& pump() const { return *m_s.pump; }
@@ -278,10 +331,28 @@ private:
     void convertFrame(int module, const ByteString& frame, const std::vector<int>& rows, int& pos);
     void finalPass(int module);
 
+    friend struct LinkEngineTestAccess; // tests set up states the engine would reach itself
+
     Seams m_s;
     mutable LinkView m_noView;
     mutable IndicatorHooks m_noIndicators;
     mutable OscilloHooks m_noOscillo;
+
+    // The engine's state (see the accessors).
+    TLinkState m_linkState = ssScanning;
+    std::array<TModuleState, ModuleSlots> m_moduleState{};
+    int m_currentModule = ModuleEcu;
+    int m_firstRegister = 1;
+    int m_lastRegister = 48;
+    std::array<TMopa_Packet, ModuleSlots> m_modulePackets{};
+    std::array<std::uint8_t, ModuleSlots> m_calcLength{};
+    std::array<std::int64_t, ModuleSlots> m_streamStart{};
+    std::array<std::int64_t, ModuleSlots> m_timeOffset{};
+    TMopa_Packet m_activePacket;
+    std::int64_t m_oscTime = 0;
+    std::int64_t m_nextScrollMark = ScrollStep;
+    std::uint8_t m_overMaxSeen = 0;
+    StreamEnd m_streamEnd = StreamEnd::None;
 
     // The receive state. Written by the data handler (RxData, RxFlag) and by the
     // exchanges; nothing outside the engine writes it.

@@ -85,7 +85,7 @@ bool LinkEngine::WaitForMngRespond(int command, bool showMessage) {
         m_rxFlag = 0;
         result = true;
     } else {
-        LinkState = ssLinkLost;
+        m_linkState = ssLinkLost;
         reportSilent(row.name, showMessage);
     }
     return result;
@@ -104,7 +104,7 @@ ParamReply LinkEngine::WaitForParamRespond(int row) {
 
     const EchoOutcome echo = waitForEcho(Command(cmdReqPreff), reg.Name, QString());
     if (!echo.echoed && !echo.refused) {
-        LinkState = ssLinkLost;
+        m_linkState = ssLinkLost;
         reportSilent(reg.Name, true);
         return ParamReply::Silent;
     }
@@ -160,10 +160,10 @@ void LinkEngine::reportSilent(const QString& name, bool showMessage) {
 
 bool LinkEngine::CUStopRequest() {
     bool result = true;
-    if (port().isActive() && !m_portLost && LinkState != ssIdle && LinkState != ssLinkLost) {
+    if (port().isActive() && !m_portLost && m_linkState != ssIdle && m_linkState != ssLinkLost) {
         if (!WaitForMngRespond(cmdExitDiag, true)) {
             result = false;
-            LinkState = ssLinkLost;
+            m_linkState = ssLinkLost;
         }
     }
     if (collecting())
@@ -231,7 +231,7 @@ ScanSample LinkEngine::WaitForParamRespondS(std::uint8_t reg) {
              ++look) {
             pump().processPending();
             fixedPause(100);
-            if (LinkState == ssIdle) // the user aborted the scan
+            if (m_linkState == ssIdle) // the user aborted the scan
                 break;
         }
         fixedPause(100);

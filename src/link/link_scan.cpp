@@ -58,15 +58,15 @@ bool LinkEngine::confirmScan() {
 }
 
 void LinkEngine::Scan_unknown_sensorsClick() {
-    if (m_scan.running || LinkState == ssStreaming || LinkState == ssStopping ||
-        LinkState == ssBusy)
+    if (m_scan.running || m_linkState == ssStreaming || m_linkState == ssStopping ||
+        m_linkState == ssBusy)
         return; // refused here; the main window defers it until that has returned
     if (confirmScan())
         Scan();
 }
 
 void LinkEngine::goIdle() {
-    LinkState = ssIdle;
+    m_linkState = ssIdle;
     if (m_scan.running) {
         m_scan.aborted = true;
         pump().wake();
@@ -74,7 +74,7 @@ void LinkEngine::goIdle() {
 }
 
 bool LinkEngine::scanStopped() const {
-    return m_scan.aborted || LinkState == ssIdle || m_portLost || !m_s.port->isActive();
+    return m_scan.aborted || m_linkState == ssIdle || m_portLost || !m_s.port->isActive();
 }
 
 void LinkEngine::Scan() {
@@ -82,9 +82,9 @@ void LinkEngine::Scan() {
         return;      // never a scan inside a scan's wait
     CUStopRequest(); // ends whatever exchange the unit is in
     view().showDetect();
-    view().setDetectCaption(QStringLiteral("Scanning"));
+    view().setDetectCaption(DetectCaption::Scanning);
     view().setDetectRange(0, ProgressMax);
-    LinkState = ssScanning;
+    m_linkState = ssScanning;
     m_scan = ScanRun{};
     m_scan.running = true;
     m_scan.startMs = pump().nowMs();
@@ -111,22 +111,22 @@ void LinkEngine::Scan() {
     QString fileError;
     const bool saved = log().saveRtf(path, &fileError);
 
-    LinkState = ssIdle;
+    m_linkState = ssIdle;
     m_scan.running = false;
     menu().set(MenuState::Scanning, false);
     view().setDetectTimes(-1, -1);
     if (port().isActive() && !m_portLost) {
         try {
-            Set_Module(CurrentModule);
+            Set_Module(m_currentModule);
         } catch (...) {
             if (!failure)
                 failure = std::current_exception();
         }
     }
     view().closeDetect();
-    LinkState = ssIdle; // what closing the detection window does
+    m_linkState = ssIdle; // what closing the detection window does
     // Start-up shows the same window and never sets its caption.
-    view().setDetectCaption(QStringLiteral("Detecting..."));
+    view().setDetectCaption(DetectCaption::Detecting);
 
     if (!saved)
         throw std::runtime_error(fileError.toStdString());
@@ -184,7 +184,7 @@ void LinkEngine::scanStopRequest() {
     if (scanStopped())
         return;
     WaitForMngRespond(cmdExitDiag, false);
-    LinkState = m_scan.aborted ? ssIdle : ssScanning;
+    m_linkState = m_scan.aborted ? ssIdle : ssScanning;
     if (collecting())
         log().add(QStringLiteral("CUStopRequest..."));
 }

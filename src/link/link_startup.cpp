@@ -14,12 +14,12 @@ const QString PortNotResponding =
 
 } // namespace
 
-void LinkEngine::Initial() {
+void LinkEngine::Initial(TimeLines lines) {
     view().showDetect();
     for (int m : {ModuleEcu, ModuleAt}) {
-        StreamStart[m] = 0;
-        TimeOffset[m] = 0;
-        ModuleState[m].ClientHeight = 0;
+        m_streamStart[m] = 0;
+        if (lines == TimeLines::Restart)
+            m_timeOffset[m] = 0;
         view().createModuleWindows(m);
     }
     view().createCommonWindows();
@@ -38,15 +38,15 @@ void LinkEngine::Initial() {
 
     if (collecting())
         log().add(ColouredLines::Navy, QStringLiteral("DIAGNOSTIC..."));
-    ActivePacket.clear();
-    LinkState = ssBusy;
+    m_activePacket.clear();
+    m_linkState = ssBusy;
 
     if (!port().isActive()) {
         prompts().warning(PortNotResponding);
     } else {
         for (int m : {ModuleEcu, ModuleAt}) {
             m_rxData.clear();
-            LinkState = ssBusy;
+            m_linkState = ssBusy;
             if (Set_Module(m)) {
                 if (collecting())
                     log().add(QStringLiteral("__InitECU has Executed"));
@@ -60,25 +60,25 @@ void LinkEngine::Initial() {
                     if (m_s.faults)
                         m_s.faults->CUGetError(FaultMode::Read);
                 } else {
-                    ModuleState[m].Present = 0;
+                    m_moduleState[m].Present = 0;
                 }
             } else {
-                ModuleState[m].Present = 0;
+                m_moduleState[m].Present = 0;
                 CUStopRequest();
             }
         }
-        LinkState = ssIdle;
+        m_linkState = ssIdle;
         if (collecting())
             log().add(QStringLiteral("__Show_Indicators has Executed ") + timeText());
     }
 
     view().closeDetect();
-    LinkState = ssIdle; // what closing the detection window does
+    m_linkState = ssIdle; // what closing the detection window does
 
     // Selecting the engine unit on a port that did not open meets "Port not open";
     // the error from opening is the one the user can act on.
     try {
-        if (ModuleState[ModuleEcu].Present)
+        if (m_moduleState[ModuleEcu].Present)
             Set_Module(ModuleEcu);
     } catch (...) {
         if (openError)
@@ -91,47 +91,44 @@ void LinkEngine::Initial() {
 
 bool LinkEngine::Set_Module(int module) {
     StopDiag();
-    view().setModuleBoxVisible(CurrentModule, false);
-    if (LinkState == ssBusy)
+    view().setModuleBoxVisible(m_currentModule, false);
+    if (m_linkState == ssBusy)
         view().setDetectModule(Module(module).LongName);
 
     const bool ok = WaitForMngRespond(module, true);
     MenuState& m = menu();
     if (ok) {
-        CurrentModule = module;
-        ModuleState[module].Present = 1;
+        m_currentModule = module;
+        m_moduleState[module].Present = 1;
         const RegisterRangeT range = RegisterRange(module);
         if (module == ModuleEcu) {
-            FirstRegister = range.first;
-            LastRegister = range.last;
+            m_firstRegister = range.first;
+            m_lastRegister = range.last;
             m.set(MenuState::ECU1, true);
             m.set(MenuState::AT1, false);
             m.set(MenuState::ActiveTestsEnabled, true);
-            m.setModeCaption(QStringLiteral("&Mode ECU"));
         } else if (module == ModuleAt) {
             view().closeActiveTests();
-            FirstRegister = range.first;
-            LastRegister = range.last;
+            m_firstRegister = range.first;
+            m_lastRegister = range.last;
             m.set(MenuState::ECU1, false);
             m.set(MenuState::AT1, true);
             m.set(MenuState::ActiveTestsEnabled, false);
-            m.setModeCaption(QStringLiteral("&Mode AT"));
         }
         m.set(MenuState::StartEnabled, true);
         m.set(MenuState::CommandsEnabled, true);
         m.set(MenuState::ViewEnabled, true);
         view().setModuleBoxVisible(module, true);
         view().setNotActiveVisible(false);
-        if (LinkState == ssBusy)
-            view().setDetectRange(FirstRegister, LastRegister);
+        if (m_linkState == ssBusy)
+            view().setDetectRange(m_firstRegister, m_lastRegister);
     } else {
         if (module == ModuleEcu)
             m.set(MenuState::ActiveTestsEnabled, false);
         m.set(MenuState::CommandsEnabled, false);
         m.set(MenuState::ViewEnabled, false);
-        ModuleState[module].Present = 0;
+        m_moduleState[module].Present = 0;
         view().setModuleBoxVisible(module, false);
-        ModuleState[module].ClientHeight = 30;
         view().setNotActiveVisible(true);
     }
     indicators().Set_SizePos();
@@ -140,13 +137,13 @@ bool LinkEngine::Set_Module(int module) {
 }
 
 bool LinkEngine::Diagnostics() {
-    const int m = CurrentModule;
-    CalcLength[m] = 0;
+    const int m = m_currentModule;
+    m_calcLength[m] = 0;
     bool result = true;
     indicators().clearSensorList(m);
 
-    const int last = std::min(LastRegister, RegisterCount);
-    for (int r = std::max(FirstRegister, 1); r <= last; ++r) {
+    const int last = std::min(m_lastRegister, RegisterCount);
+    for (int r = std::max(m_firstRegister, 1); r <= last; ++r) {
         view().setDetectPosition(r);
         TMopaProtocol& reg = RegisterTable[r];
         if (reg.Unsupported)
@@ -157,7 +154,7 @@ bool LinkEngine::Diagnostics() {
         }
         const ParamReply answer = WaitForParamRespond(r);
         if (answer == ParamReply::Echoed) {
-            ++CalcLength[m];
+            ++m_calcLength[m];
             reg.Selected = true;
             if (reg.Kind != RegisterKind::None)
                 reg.ListIndex = indicators().addSensor(m, reg.Name);
@@ -187,7 +184,7 @@ bool LinkEngine::Diagnostics() {
             return false; // no answer: no stop request either
         }
     }
-    if (CalcLength[m] == 0)
+    if (m_calcLength[m] == 0)
         result = false;
     CUStopRequest();
     return result;

@@ -20,10 +20,10 @@ constexpr std::int64_t StreamSilence =
 } // namespace
 
 void LinkEngine::Set_Packets() {
-    const int m = CurrentModule;
+    const int m = m_currentModule;
     if (collecting())
         log().add(QStringLiteral("SET PACKETS."));
-    TMopa_Packet& packet = ModulePackets[m];
+    TMopa_Packet& packet = m_modulePackets[m];
     packet.clear();
     if (m == ModuleAt) {
         // The AT streams every supported register on one request byte; the frame
@@ -31,13 +31,13 @@ void LinkEngine::Set_Packets() {
         packet.Request += char(proto::StreamAll);
         packet.Response += char(proto::StreamAll);
     } else {
-        CalcLength[m] = 0;
-        const int last = std::min(LastRegister, RegisterCount);
-        for (int r = std::max(FirstRegister, 1); r <= last; ++r) {
+        m_calcLength[m] = 0;
+        const int last = std::min(m_lastRegister, RegisterCount);
+        for (int r = std::max(m_firstRegister, 1); r <= last; ++r) {
             const TMopaProtocol& reg = RegisterTable[r];
             if (!reg.Selected || reg.isBit())
                 continue;
-            ++CalcLength[m];
+            ++m_calcLength[m];
             packet.Request += char(proto::ReqPreff);
             packet.Request += char(reg.Addr);
             packet.Response += char(proto::ReqPreffAck);
@@ -52,7 +52,7 @@ void LinkEngine::Set_Packets() {
 }
 
 void LinkEngine::StartClick() {
-    ActivePacket.clear();
+    m_activePacket.clear();
     if (menu().startEntry() != MenuState::StartEntry::Start) {
         StopDiag();
         return;
@@ -65,25 +65,26 @@ void LinkEngine::StartClick() {
         throw;
     }
     m_plainStream = false;
-    const int m = CurrentModule;
-    oscillo().setEndOsc(m, 0xFF0000, TimeOffset[m]);
+    const int m = m_currentModule;
+    oscillo().setEndOsc(m, 0xFF0000, m_timeOffset[m]);
     oscillo().autosave(m, QStringLiteral("Reading Sensors"));
 }
 
 void LinkEngine::StartDiag() {
     // A scan that was asked to stop is idle but still finishing: no stream inside it.
-    if (LinkState == ssStreaming || m_scan.running)
+    if (m_linkState == ssStreaming || m_scan.running)
         return;
-    if (CalcLength[CurrentModule] == 0) {
+    if (m_calcLength[m_currentModule] == 0) {
+        m_streamEnd = StreamEnd::EmptyRequest;
         prompts().warning(QStringLiteral("ECU request is empty. Exit."));
         return;
     }
     menu().setStartEntry(MenuState::StartEntry::Stop);
     if (collecting())
         log().add(QStringLiteral("Execute AnswerRespond"));
-    LinkState = ssStreaming;
+    m_linkState = ssStreaming;
     bool ok = false;
-    StreamFailed = false;
+    m_streamEnd = StreamEnd::Stopped;
     try {
         ok = WaitForAnswerRespond();
     } catch (...) {
@@ -104,38 +105,38 @@ void LinkEngine::StartDiag() {
 void LinkEngine::StopDiag() {
     // Runs nested inside the loop's event handling; the loop sees the new state
     // at the end of its pass, which the wake-up brings forward to now.
-    if (LinkState != ssStreaming)
+    if (m_linkState != ssStreaming)
         return;
-    LinkState = ssStopping;
+    m_linkState = ssStopping;
     menu().setStartEntry(MenuState::StartEntry::Start);
     pump().wake();
 }
 
 bool LinkEngine::WaitForAnswerRespond() {
-    const int m = CurrentModule;
+    const int m = m_currentModule;
     bool result = true;
     // The frame is what the unit was asked for: its length and the row of each data
     // byte are fixed for the whole stream. A selection changed meanwhile (events run
     // between registers) then changes which rows are converted, never how many bytes
     // a frame is read with.
-    const int dataLength = CalcLength[m];
+    const int dataLength = m_calcLength[m];
     const int frameSize = dataLength + 2;
     const std::vector<int> rows = FrameRows(m);
 
     armExchange(m_expected, ReplyWatch::Off); // replies are not watched during the stream
     try {
-        send(ActivePacket.Request + ModulePackets[m].Request);
+        send(m_activePacket.Request + m_modulePackets[m].Request);
     } catch (...) {
-        LinkState = ssIdle;
+        m_linkState = ssIdle;
         throw;
     }
     if (collecting()) {
         log().add(ColouredLines::Navy,
-                  QStringLiteral("Calc Length packet -> ") + FormatCount(CalcLength[m]));
-        log().add(QStringLiteral("Packet request: ") + BytesToHex(ModulePackets[m].Request));
-        log().add(QStringLiteral("Packet respond: ") + BytesToHex(ModulePackets[m].Response));
-        log().add(QStringLiteral("Active Packet request: ") + BytesToHex(ActivePacket.Request));
-        log().add(QStringLiteral("Active Packet respond: ") + BytesToHex(ActivePacket.Response));
+                  QStringLiteral("Calc Length packet -> ") + FormatCount(m_calcLength[m]));
+        log().add(QStringLiteral("Packet request: ") + BytesToHex(m_modulePackets[m].Request));
+        log().add(QStringLiteral("Packet respond: ") + BytesToHex(m_modulePackets[m].Response));
+        log().add(QStringLiteral("Active Packet request: ") + BytesToHex(m_activePacket.Request));
+        log().add(QStringLiteral("Active Packet respond: ") + BytesToHex(m_activePacket.Response));
     }
     fixedPause(270);
     if (collecting())
@@ -144,29 +145,29 @@ bool LinkEngine::WaitForAnswerRespond() {
     try {
         send(oneByte(proto::EndReq));
     } catch (...) {
-        LinkState = ssIdle;
+        m_linkState = ssIdle;
         throw;
     }
     if (collecting())
         log().add(QStringLiteral("Tx :") + BytesToHex(oneByte(proto::EndReq)));
 
-    StreamStart[m] = pump().nowMs();
-    NextScrollMark = ScrollStep;
-    m_quality.streamStarted(StreamStart[m]);
+    m_streamStart[m] = pump().nowMs();
+    m_nextScrollMark = ScrollStep;
+    m_quality.streamStarted(m_streamStart[m]);
     // The echo of the request may still sit in front of the first frame: not line noise.
-    const ByteString echo = ActivePacket.Response + ModulePackets[m].Response;
+    const ByteString echo = m_activePacket.Response + m_modulePackets[m].Response;
     bool firstFrame = true;
     std::int64_t garbageCountedAt = -1;
     bool afterReject = false;
-    oscillo().streamStarted(m, TimeOffset[m]);
-    // OscTime is shared by both modules: only a time taken in this stream may
+    oscillo().streamStarted(m, m_timeOffset[m]);
+    // m_oscTime is shared by both modules: only a time taken in this stream may
     // become this module's offset.
     bool timed = false;
     std::int64_t lastProgress = pump().nowMs();
     // Silence ends only a stream that is still wanted: one asked to stop while the
     // loop was held up (a modal dialog opened under it) just ends.
     const auto silent = [&] {
-        return LinkState == ssStreaming &&
+        return m_linkState == ssStreaming &&
                (m_portLost || pump().nowMs() - lastProgress >= StreamSilence);
     };
     // A look: 20 ms or until the bytes the frame still needs have arrived, never past
@@ -183,6 +184,7 @@ bool LinkEngine::WaitForAnswerRespond() {
 
     do {
         pump().processPending();
+        oscillo().streamTick(m);
         if (collecting())
             view().setBufferStatus(int(m_rxData.size()));
         const qsizetype start = m_rxData.indexOf(char(proto::FrameStart));
@@ -190,7 +192,7 @@ bool LinkEngine::WaitForAnswerRespond() {
         if (start < 0) {
             look(frameSize); // the next frame, whole
             if (silent()) {
-                LinkState = ssStopping;
+                m_linkState = ssStopping;
                 result = false;
                 if (collecting())
                     log().add(QStringLiteral("Buff is empty. Buff: ") +
@@ -227,7 +229,7 @@ bool LinkEngine::WaitForAnswerRespond() {
             pump().processPending();
             look(start + frameSize - m_rxData.size());
             if (silent()) {
-                LinkState = ssStopping;
+                m_linkState = ssStopping;
                 result = false;
                 if (collecting())
                     log().add(QStringLiteral("Buff too small. Buff: ") +
@@ -245,10 +247,10 @@ bool LinkEngine::WaitForAnswerRespond() {
         const ByteString frame = m_rxData.mid(start, frameSize);
         const ByteString extracted = m_rxData.left(start + frameSize);
         if (menu().isOn(MenuState::Collect_oscillo)) {
-            OscTime = std::llabs(arrived - StreamStart[m]) + TimeOffset[m];
+            m_oscTime = std::llabs(arrived - m_streamStart[m]) + m_timeOffset[m];
             timed = true;
-            if (NextScrollMark < OscTime) {
-                NextScrollMark += ScrollStep;
+            if (m_nextScrollMark < m_oscTime) {
+                m_nextScrollMark += ScrollStep;
                 oscillo().scrollTime(m, ScrollStep);
             }
         }
@@ -259,36 +261,45 @@ bool LinkEngine::WaitForAnswerRespond() {
             log().add(ColouredLines::Purple,
                       QStringLiteral("Buff before: ") + BytesToHex(m_rxData));
         convertFrame(m, frame, rows, pos);
+        oscillo().frameDone(m);
         if (menu().isOn(MenuState::Show_oscillogram))
             oscillo().repaint(m);
         pump().processPending();
-        if (collecting() || OverMaxSeen) {
+        if (collecting() || m_overMaxSeen) {
             log().add(ColouredLines::Green,
                       QStringLiteral("Packet extracted: ") + BytesToHex(extracted));
             log().add(QStringLiteral("Packet position: ") + FormatCount(pos));
-            OverMaxSeen = 0;
+            m_overMaxSeen = 0;
         }
         dropRxThrough(frameEnd);
         if (collecting())
             log().add(QStringLiteral("Buff left: ") + FormatCount(double(m_rxData.size())));
-    } while (LinkState == ssStreaming);
+    } while (m_linkState == ssStreaming);
 
     port().setDeliveryThreshold(0);
     m_quality.streamEnded(pump().nowMs());
     const bool stopAnswered = CUStopRequest();
-    StreamFailed = !result || !stopAnswered || m_portLost;
+    if (m_portLost)
+        m_streamEnd = StreamEnd::PortLost;
+    else if (!result)
+        m_streamEnd = StreamEnd::UnitSilent;
+    else if (!stopAnswered)
+        m_streamEnd = StreamEnd::StopUnanswered;
+    else
+        m_streamEnd = StreamEnd::Stopped;
     if (menu().isOn(MenuState::Collect_oscillo)) {
-        OscTime = std::llabs(pump().nowMs() - StreamStart[m]) + TimeOffset[m];
+        m_oscTime = std::llabs(pump().nowMs() - m_streamStart[m]) + m_timeOffset[m];
         timed = true;
     }
     if (timed)
-        TimeOffset[m] = OscTime; // the next stream of the module continues from here
+        m_timeOffset[m] = m_oscTime; // the next stream of the module continues from here
     finalPass(m);
+    oscillo().frameDone(m);
     pump().processPending();
     if (collecting())
         log().add(QStringLiteral("Thread terminated."));
     m_rxData.clear();
-    LinkState = ssIdle;
+    m_linkState = ssIdle;
     return result;
 }
 

@@ -13,26 +13,26 @@ MenuState::MenuState(QObject* parent) : QObject(parent) {
 }
 
 void MenuState::set(Item item, bool on) {
-    if (item < 0 || item >= ItemCount || m_on[item] == on)
+    if (item < 0 || item >= ItemCount)
         return;
-    m_on[item] = on;
+    const QString modeBefore = modeCaption();
+    if (m_on[item].exchange(on, std::memory_order_acq_rel) == on)
+        return;
     emit changed(item, on);
+    if ((item == ECU1 || item == AT1) && modeCaption() != modeBefore)
+        emit modeCaptionChanged(modeCaption());
 }
 
 void MenuState::setStartEntry(StartEntry entry) {
-    if (m_start == entry)
+    if (m_start.exchange(entry, std::memory_order_acq_rel) == entry)
         return;
-    m_start = entry;
     emit startCaptionChanged(startCaption());
 }
 
 QString MenuState::startCaption() const {
-    return m_start == StartEntry::Stop ? QStringLiteral("&Stop") : QStringLiteral("&Start");
+    return startEntry() == StartEntry::Stop ? QStringLiteral("&Stop") : QStringLiteral("&Start");
 }
 
-void MenuState::setModeCaption(const QString& caption) {
-    if (m_modeCaption == caption)
-        return;
-    m_modeCaption = caption;
-    emit modeCaptionChanged(caption);
+QString MenuState::modeCaption() const {
+    return isOn(AT1) && !isOn(ECU1) ? QStringLiteral("&Mode AT") : QStringLiteral("&Mode ECU");
 }

@@ -3,11 +3,16 @@
 #include <QObject>
 #include <QString>
 
+#include <atomic>
 #include <cstdint>
 
 // The main menu's state that the engine, the values and the oscillogram read and
-// write: check marks, captions and enabled states. The main window binds its
-// actions to it in both directions; tests read it directly.
+// write: check marks and enabled states, and what "&Start" does. The main window binds
+// its actions to it in both directions; tests read it directly.
+//
+// Threads: the UI thread (the user's clicks) and the link thread (the engine) both read
+// and write it; every mark is an atomic, so a look never waits. The signals come on the
+// thread that made the change, queued to receivers that live on another one.
 class MenuState : public QObject {
     Q_OBJECT
 public:
@@ -41,14 +46,14 @@ public:
 
     explicit MenuState(QObject* parent = nullptr);
 
-    bool isOn(Item item) const { return m_on[item]; }
+    bool isOn(Item item) const { return m_on[item].load(std::memory_order_acquire); }
     void set(Item item, bool on);
 
-    StartEntry startEntry() const { return m_start; }
+    StartEntry startEntry() const { return m_start.load(std::memory_order_acquire); }
     void setStartEntry(StartEntry entry);
-    QString startCaption() const;                         // "&Start" / "&Stop"
-    QString modeCaption() const { return m_modeCaption; } // "&Mode ECU" / "&Mode AT"
-    void setModeCaption(const QString& caption);
+    QString startCaption() const; // "&Start" / "&Stop"
+    // "&Mode AT" while the transmission unit is current ("&2   AT" checked), else "&Mode ECU".
+    QString modeCaption() const;
 
 signals:
     void changed(MenuState::Item item, bool on);
@@ -56,7 +61,6 @@ signals:
     void modeCaptionChanged(const QString& caption);
 
 private:
-    bool m_on[ItemCount] = {};
-    StartEntry m_start = StartEntry::Start;
-    QString m_modeCaption = QStringLiteral("&Mode ECU");
+    std::atomic<bool> m_on[ItemCount] = {};
+    std::atomic<StartEntry> m_start{StartEntry::Start};
 };

@@ -71,6 +71,12 @@ public:
     virtual void notify(const QString& text) { warning(text); }
 };
 
+// What the detection window's caption says; the window words it.
+enum class DetectCaption : std::uint8_t {
+    Detecting, // start-up probes the units
+    Scanning,  // the register scan runs
+};
+
 // The windows the engine drives: detection window, module boxes, the "not active"
 // label, the main window itself, the other windows start-up creates.
 class LinkView {
@@ -83,7 +89,7 @@ public:
     // Detection window (TDetectForm).
     virtual void showDetect() {}
     virtual void closeDetect() {}
-    virtual void setDetectCaption(const QString& /*text*/) {} // cxLabel1
+    virtual void setDetectCaption(DetectCaption /*caption*/) {} // cxLabel1
     virtual void setDetectModule(const QString& /*text*/) {}  // cxLabel_Module
     virtual void setDetectRange(int /*min*/, int /*max*/) {}  // DetectingBar
     virtual void setDetectPosition(int /*value*/) {}
@@ -132,6 +138,11 @@ public:
     virtual void setEndOsc(int /*module*/, std::uint32_t /*rgb*/, std::int64_t /*x*/) {}
     // A stream of the module began; its points start at x on the module's time line.
     virtual void streamStarted(int /*module*/, std::int64_t /*x*/) {}
+    // A whole frame (or the stream's closing pass) has been converted: what it recorded
+    // and showed may be published together.
+    virtual void frameDone(int /*module*/) {}
+    // A pass of the stream loop ended (at least every poll interval, frames or not).
+    virtual void streamTick(int /*module*/) {}
     // Saves and clears after a run when "Oscillogram autosave and clear" is on.
     virtual void autosave(int /*module*/, const QString& /*label*/) {}
 };

@@ -1,28 +1,21 @@
 #include "logger/headless_logger.h"
 
-#include "diagnosis/fault_reader.h"
-#include "link/link_engine.h"
 #include "link/menu_state.h"
-#include "link/qt_event_pump.h"
-#include "link/serial_link_port.h"
 #include "logger/signal_pipe.h"
 #include "protocol/coloured_lines.h"
-#include "protocol/registers.h"
 #include "recording/csv.h"
 #include "recording/file.h"
-#include "recording/link_quality_series.h"
 #include "recording/recording.h"
-#include "recording/series_rule.h"
-#include "serial/serial_port.h"
-#include "values/engine_converters.h"
+#include "session/session.h"
 
 #include <QDateTime>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QLocale>
 #include <QTimer>
 
-#include <cstdlib>
+#include <functional>
 
 namespace {
 
@@ -34,103 +27,34 @@ public:
         std::fprintf(m_err, "%s%s\n", m_clearLine ? "\r\033[K" : "",
                      qPrintable(QString(text).replace(QChar(0x0D), QLatin1Char(' '))));
         std::fflush(m_err);
-        said << text;
     }
     bool confirm(const QString& text) override {
         warning(text);
         return false;
     }
-    QStringList said;
     bool m_clearLine = false;
 
 private:
     std::FILE* m_err;
 };
 
-// The indicator panel's rebuild without a panel: each selected register gets its line.
-class SeriesOnly : public IndicatorHooks {
-public:
-    SeriesOnly(LinkEngine& engine, SeriesRule& rule) : m_engine(engine), m_rule(rule) {}
-    void Show_Indicators() override {
-        const int m = m_engine.CurrentModule;
-        m_rule.beginRebuild(m);
-        const RegisterRangeT range = RegisterRange(m);
-        for (int r = std::max(range.first, 1); r <= std::min(range.last, RegisterCount); ++r)
-            m_rule.apply(m, r);
-    }
-
-private:
-    LinkEngine& m_engine;
-    SeriesRule& m_rule;
-};
-
-// The oscillogram hooks on bare recordings.
-class RecordingHooks : public OscilloHooks {
-public:
-    explicit RecordingHooks(OscRecording* (&recordings)[ModuleSlots]) : m_recordings(recordings) {}
-    void scrollTime(int module, std::int64_t deltaMs) override {
-        if (OscRecording* r = at(module))
-            r->scrollTime(deltaMs);
-    }
-    void setEndOsc(int module, std::uint32_t rgb, std::int64_t x) override {
-        if (OscRecording* r = at(module))
-            r->addEndMark(rgb, x);
-    }
-
-private:
-    OscRecording* at(int module) const {
-        return module >= 0 && module < ModuleSlots ? m_recordings[module] : nullptr;
-    }
-    OscRecording* (&m_recordings)[ModuleSlots];
-};
-
-// Marks the register rows named (by name or address) within the module's rows, with
-// what each needs beside it: the high byte of a 16-bit value, a lamp's group byte, a
-// group's bits. Returns the names it could not place.
-QStringList selectRegisters(int module, const QStringList& wanted) {
-    const RegisterRangeT range = RegisterRange(module);
-    const int first = std::max(range.first, 1);
-    const int last = std::min(range.last, RegisterCount);
-    const bool all = wanted.size() == 1 &&
-                     wanted.first().compare(QLatin1String("all"), Qt::CaseInsensitive) == 0;
-    if (all)
-        return {}; // start-up selected every supported register already
-    for (int r = first; r <= last; ++r)
-        RegisterTable[r].Selected = false;
-    QStringList missing;
-    for (const QString& w : wanted) {
-        bool isNumber = false;
-        const int addr = w.toInt(&isNumber, 0);
-        bool found = false;
-        int group = 0;
-        for (int r = first; r <= last; ++r) {
-            TMopaProtocol& reg = RegisterTable[r];
-            if (reg.isGroup())
-                group = r;
-            const bool match = isNumber ? (!reg.isBit() && reg.Addr == addr)
-                                        : reg.Name.compare(w, Qt::CaseInsensitive) == 0;
-            if (!match || reg.Unsupported)
-                continue;
-            found = true;
-            reg.Selected = true;
-            if (HasHighByteRow(r) && !RegisterTable[r - 1].Unsupported)
-                RegisterTable[r - 1].Selected = true;
-            if (reg.isBit() && group >= first)
-                RegisterTable[group].Selected = true;
-            if (reg.isGroup())
-                for (int b = r + 1; b <= last && RegisterTable[b].isBit(); ++b)
-                    RegisterTable[b].Selected = true;
-        }
-        if (!found)
-            missing << w;
-    }
-    return missing;
-}
-
 bool writableTarget(const QString& path) {
     const QFileInfo info(path);
     const QFileInfo dir(info.absolutePath());
     return dir.isDir() && dir.isWritable() && !info.isDir();
+}
+
+// Runs the event loop until `start` has made the session say what `until` waits for.
+// The session runs on its own thread; this thread only handles its signals meanwhile.
+template <typename Signal>
+void await(Session& session, Signal signal, const std::function<void()>& start) {
+    QEventLoop loop;
+    const QMetaObject::Connection c = QObject::connect(&session, signal, &loop, [&loop] {
+        loop.quit();
+    });
+    start();
+    loop.exec();
+    QObject::disconnect(c);
 }
 
 } // namespace
@@ -149,124 +73,121 @@ int HeadlessLogger::run() {
         }
     }
 
-    SerialLinkPort port;
-    port.setPort(m_o.port);
-    QtEventPump pump;
-    StreamPrompts prompts(m_err);
-    DebugLog log;
-    MenuState menu;
-    menu.set(MenuState::Show_i, false); // no gauges
-    menu.set(MenuState::Collect_oscillo, true);
-    LinkEngine::Seams seams;
-    seams.pump = &pump;
-    seams.port = &port;
-    seams.prompts = &prompts;
-    seams.log = &log;
-    seams.menu = &menu;
-    LinkEngine engine(seams);
-
-    OscRecording ecu, at;
-    OscRecording* recordings[ModuleSlots] = {};
-    recordings[ModuleEcu] = &ecu;
-    recordings[ModuleAt] = &at;
-    OscilloSeriesRule rule;
-    rule.setRecording(ModuleEcu, &ecu);
-    rule.setRecording(ModuleAt, &at);
-    SeriesOnly indicators(engine, rule);
-    engine.setIndicators(&indicators);
-    EngineConverters converters(engine);
-    engine.setConverters(&converters);
-    RecordingHooks hooks(recordings);
-    engine.setOscillo(&hooks);
-    ColouredLines report;
-    // The report file goes where the recording goes, as the program keeps it.
-    const QString reportDir =
-        m_o.out.isEmpty()
-            ? (m_o.csv.isEmpty() ? QDir::currentPath() : QFileInfo(m_o.csv).absolutePath())
-            : QFileInfo(m_o.out).absolutePath();
-    FaultCodeReader faults(engine, report, reportDir + QStringLiteral("/Diagnostic Result.rtf"));
-    engine.setFaults(&faults);
-
-    SignalPipe signalPipe;
-    bool stopAsked = false;
-    QObject::connect(&signalPipe, &SignalPipe::stopRequested, [&](int) {
-        stopAsked = true;
-        engine.StopDiag();
-    });
-
     const auto say = [this](const QString& text) {
         std::fprintf(m_err, "%s%s\n", m_progress ? "\r\033[K" : "", qPrintable(text));
         std::fflush(m_err);
     };
 
+    StreamPrompts prompts(m_err);
+    Session::Options options;
+    options.prompts = &prompts;
+    options.headless = true;
+    // The report file goes where the recording goes, as the program keeps it.
+    const QString reportDir =
+        m_o.out.isEmpty()
+            ? (m_o.csv.isEmpty() ? QDir::currentPath() : QFileInfo(m_o.csv).absolutePath())
+            : QFileInfo(m_o.out).absolutePath();
+    options.reportPath = reportDir + QStringLiteral("/Diagnostic Result.rtf");
+    Session session(options);
+    MenuState& menu = session.menu();
+    menu.set(MenuState::Show_i, false); // no gauges
+    menu.set(MenuState::Collect_oscillo, true);
+    menu.set(MenuState::Record_link_quality, m_o.linkQuality);
+    // Nobody is there to plug a cable back in and wait.
+    menu.set(MenuState::Auto_reconnect, false);
+
+    QStringList errors;
+    QObject::connect(&session, &Session::errorReported, &session,
+                     [&errors](const QString& text) { errors << text; });
+
+    SignalPipe signalPipe;
+    bool stopAsked = false;
+    QObject::connect(&signalPipe, &SignalPipe::stopRequested, &session, [&](int) {
+        stopAsked = true;
+        session.stop();
+    });
+
     // Start-up: open, detect both units, read their fault codes into the report.
-    try {
-        engine.Initial();
-    } catch (const std::exception& e) {
-        say(QStringLiteral("zedovudera-log: %1").arg(QString::fromLocal8Bit(e.what())));
+    await(session, &Session::startUpDone, [&] { session.startUp(m_o.port); });
+    const SessionStatus started = session.status();
+    if (!started.portActive) {
+        for (const QString& e : errors)
+            say(QStringLiteral("zedovudera-log: %1").arg(e));
         return PortError;
     }
-    if (!port.isActive())
-        return PortError;
     if (stopAsked)
         return Done;
     const int m = m_o.module;
-    if (!engine.ModuleState[m].Present || (engine.CurrentModule != m && !engine.Set_Module(m))) {
+    bool present = started.present[std::size_t(m)];
+    if (present && started.currentModule != m) {
+        await(session, &Session::moduleSelected, [&] { session.selectModule(m); });
+        present = session.status().currentModule == m && session.status().present[std::size_t(m)];
+    }
+    if (!present) {
         say(QStringLiteral("zedovudera-log: the %1 did not answer").arg(Module(m).LongName));
-        return engine.portLost() ? LinkLost : NoUnit;
+        return session.status().portLost ? LinkLost : NoUnit;
     }
 
+    ColouredLines& report = session.report();
     if (m_o.faults || m_o.clearFaults) {
         const qsizetype first = report.count(); // start-up's readings stay out of it
-        engine.LinkState = ssIdle;
-        faults.CUGetError(m_o.clearFaults ? FaultMode::Clear : FaultMode::Read);
+        await(session, &Session::faultsDone, [&] {
+            if (m_o.clearFaults)
+                session.clearFaults();
+            else
+                session.readFaults();
+        });
         for (qsizetype i = first; i < report.count(); ++i)
             std::fprintf(m_out, "%s\n", qPrintable(report.line(i).text));
         std::fflush(m_out);
-        if (engine.portLost())
+        if (session.status().portLost)
             return LinkLost;
     }
     if (!m_o.stream)
         return Done;
 
-    const QStringList missing = selectRegisters(m, m_o.registers);
+    QStringList missing;
+    int frameBytes = 0;
+    QEventLoop chosen;
+    QObject::connect(&session, &Session::registersChosen, &chosen,
+                     [&](const QStringList& notFound, int bytes) {
+                         missing = notFound;
+                         frameBytes = bytes;
+                         chosen.quit();
+                     });
+    session.chooseRegisters(m, m_o.registers);
+    chosen.exec();
     for (const QString& name : missing)
         say(QStringLiteral("zedovudera-log: the %1 does not have register '%2'")
                 .arg(Module(m).LongName, name));
-    indicators.Show_Indicators();
-    engine.Set_Packets();
-    if (engine.CalcLength[m] == 0) {
+    if (frameBytes == 0) {
         say(QStringLiteral("zedovudera-log: none of the registers asked for is supported"));
         return NoUnit;
     }
-    OscRecording& rec = *recordings[m];
 
     QTimer duration;
     duration.setSingleShot(true);
-    QObject::connect(&duration, &QTimer::timeout, [&] { engine.StopDiag(); });
-    QObject::connect(&signalPipe, &SignalPipe::markRequested, [&] {
-        if (!engine.quality().streaming())
-            return;
-        const std::int64_t x =
-            std::llabs(pump.nowMs() - engine.StreamStart[m]) + engine.TimeOffset[m];
-        const int n = rec.addEventMark(x);
+    QObject::connect(&duration, &QTimer::timeout, &session, [&] { session.stop(); });
+    QObject::connect(&signalPipe, &SignalPipe::markRequested, &session, [&] { session.mark(); });
+    QObject::connect(&session, &Session::marked, &session, [&](int, int number, qint64 x) {
         say(QStringLiteral("mark %1 at %2 s")
-                .arg(n)
-                .arg(QLocale::c().toString(x / 1000.0, 'f', 1)));
+                .arg(number)
+                .arg(QLocale::c().toString(double(x) / 1000.0, 'f', 1)));
     });
-    const std::int64_t began = pump.nowMs();
+    const std::int64_t began = session.nowMs();
     QTimer progress;
     progress.setInterval(1000);
     prompts.m_clearLine = m_progress;
-    QObject::connect(&progress, &QTimer::timeout, [&] {
-        const LinkQuality& q = engine.quality();
-        const std::int64_t now = pump.nowMs();
+    QObject::connect(&progress, &QTimer::timeout, &session, [&] {
+        const SessionStatus s = session.status();
+        const std::int64_t now = session.nowMs();
         const QLocale c = QLocale::c();
+        const std::shared_ptr<OscRecording> rec = session.recording(m);
         std::fprintf(m_err, "\r\033[K%s s  %s fr/s  %s/960 B/s  %llu rej  %zu points",
-                     qPrintable(c.toString((now - began) / 1000.0, 'f', 0)),
-                     qPrintable(c.toString(q.framesPerSecond(now), 'f', 1)),
-                     qPrintable(c.toString(q.bytesPerSecond(now), 'f', 0)),
-                     static_cast<unsigned long long>(q.rejected()), rec.pointCount());
+                     qPrintable(c.toString(double(now - began) / 1000.0, 'f', 0)),
+                     qPrintable(c.toString(s.framesPerSecond, 'f', 1)),
+                     qPrintable(c.toString(s.bytesPerSecond, 'f', 0)),
+                     static_cast<unsigned long long>(s.rejected), rec ? rec->pointCount() : 0);
         std::fflush(m_err);
     });
     if (m_o.durationMs > 0)
@@ -274,34 +195,43 @@ int HeadlessLogger::run() {
     if (m_progress)
         progress.start();
 
-    engine.StartClick(); // returns when the stream has ended
+    StreamEnd end = StreamEnd::None;
+    QEventLoop streaming;
+    QObject::connect(&session, &Session::streamEnded, &streaming, [&](StreamEnd e) {
+        end = e;
+        streaming.quit();
+    });
+    session.startClick();
+    streaming.exec(); // until the stream has ended
     progress.stop();
     duration.stop();
     if (m_progress)
         std::fprintf(m_err, "\r\033[K");
-    const bool lost =
-        prompts.said.contains(QStringLiteral("ECU closed communication unexpectedly."));
+    const bool lost = end == StreamEnd::UnitSilent || end == StreamEnd::PortLost;
 
     int exit = lost && !stopAsked ? LinkLost : Done;
-    const LinkQuality& q = engine.quality();
+    const SessionStatus s = session.status();
+    const std::shared_ptr<OscRecording> rec = session.recording(m);
     say(QStringLiteral("%1 frames, %2 rejected, %3 points")
-            .arg(q.frames())
-            .arg(q.rejected())
-            .arg(rec.pointCount()));
+            .arg(s.frames)
+            .arg(s.rejected)
+            .arg(rec ? rec->pointCount() : 0));
     const QDateTime now = QDateTime::currentDateTime();
-    if (!m_o.out.isEmpty()) {
-        const OscFileResult r = saveOscillogram(rec, m_o.out, OscEncoding::Binary, {now, m});
+    if (rec && !m_o.out.isEmpty()) {
+        const OscFileResult r = saveOscillogram(*rec, m_o.out, OscEncoding::Binary, {now, m});
         if (!r) {
             say(QStringLiteral("zedovudera-log: %1").arg(r.error));
             exit = exit == Done ? Usage : exit;
         }
     }
-    if (!m_o.csv.isEmpty()) {
-        const OscFileResult r = exportCsv(rec, m_o.csv);
+    if (rec && !m_o.csv.isEmpty()) {
+        const OscFileResult r = exportCsv(*rec, m_o.csv);
         if (!r) {
             say(QStringLiteral("zedovudera-log: %1").arg(r.error));
             exit = exit == Done ? Usage : exit;
         }
     }
+    // The session closes the port and lets its journal go: the files hold the recording.
+    await(session, &Session::closed, [&] { session.requestClose(); });
     return exit;
 }

@@ -92,7 +92,12 @@ LoggerParse ParseLoggerArguments(const QStringList& arguments) {
     const QCommandLineOption clearFaults(
         QStringLiteral("clear-faults"),
         QStringLiteral("Clears the unit's fault codes, then prints what it reports."));
-    p.addOptions({help, version, port, unit, registers, duration, out, csv, faults, clearFaults});
+    const QCommandLineOption linkQuality(
+        QStringLiteral("link-quality"),
+        QStringLiteral("Records the link's frames per second and rejected frames as series "
+                       "beside the sensors."));
+    p.addOptions({help, version, port, unit, registers, duration, out, csv, faults, clearFaults,
+                  linkQuality});
 
     LoggerParse result;
     const auto usage = [&](const QString& why) {
@@ -128,6 +133,7 @@ LoggerParse ParseLoggerArguments(const QStringList& arguments) {
         o.module = 3;
     else
         return usage(QStringLiteral("--unit is ecu or at, not '%1'").arg(p.value(unit)));
+    o.linkQuality = p.isSet(linkQuality);
     o.registers.clear();
     for (const QString& r : p.value(registers).split(QLatin1Char(','), Qt::SkipEmptyParts))
         o.registers << r.trimmed();

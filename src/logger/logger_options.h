@@ -18,6 +18,7 @@ struct LoggerOptions {
     bool faults = false;         // print the fault codes
     bool clearFaults = false;    // clear them first
     bool stream = true;          // false when only fault codes were asked for
+    bool linkQuality = false;    // record the link's own series beside the sensors
 };
 
 // The outcome of parsing: options, or a message for stderr and an exit code (help and

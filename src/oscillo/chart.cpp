@@ -21,7 +21,7 @@ QColor rgbColour(std::uint32_t rgb) {
 } // namespace
 
 OscChart::OscChart(OscRecording& recording, QWidget* parent)
-    : QCustomPlot(parent), m_recording(recording) {
+    : QCustomPlot(parent), m_recording(&recording) {
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     setBackground(QBrush(SkyBlue));
@@ -54,9 +54,6 @@ OscChart::OscChart(OscRecording& recording, QWidget* parent)
     }
     m_rect->leftAxis()->setTickLabelColor(LeftLabels);
     m_rect->customAxis()->setTickLabelColor(CustomLabels);
-    applyScales();
-    applyTimeRange(m_recording.timeMin(), m_recording.timeMax());
-
     m_zeroLine = new QCPItemStraightLine(this);
     m_zeroLine->setPen(QPen(Qt::black, 2));
     m_zeroLine->setSelectable(false);
@@ -65,26 +62,42 @@ OscChart::OscChart(OscRecording& recording, QWidget* parent)
     m_zeroLine->point1->setCoords(0, 0);
     m_zeroLine->point2->setCoords(1, 0);
 
-    for (const auto& s : m_recording.series())
-        addPlottable(s.get());
-    for (const auto& m : m_recording.endMarks())
-        addEndMarkLine(m);
-    connect(&m_recording, &OscRecording::seriesAdded, this, &OscChart::addPlottable);
-    connect(&m_recording, &OscRecording::seriesChanged, this, &OscChart::updateSeries);
-    connect(&m_recording, &OscRecording::endMarkAdded, this, &OscChart::addEndMarkLine);
-    for (const auto& m : m_recording.eventMarks())
-        addEventMarkLine(m);
-    connect(&m_recording, &OscRecording::eventMarkAdded, this, &OscChart::addEventMarkLine);
-    connect(&m_recording, &OscRecording::timeRangeChanged, this, &OscChart::applyTimeRange);
-    connect(&m_recording, &OscRecording::scalesChanged, this, &OscChart::applyScales);
-    connect(&m_recording, &OscRecording::pointsCleared, this, &OscChart::requestReplot);
-    connect(&m_recording, &OscRecording::aboutToReset, this, &OscChart::dropAll);
+    bind();
 
     m_pause.setSingleShot(true);
     connect(&m_pause, &QTimer::timeout, this, [this] {
         if (m_pending)
             replotNow();
     });
+}
+
+void OscChart::bind() {
+    applyScales();
+    applyTimeRange(m_recording->timeMin(), m_recording->timeMax());
+    for (const auto& s : m_recording->series())
+        addPlottable(s.get());
+    for (const auto& m : m_recording->endMarks())
+        addEndMarkLine(m);
+    for (const auto& m : m_recording->eventMarks())
+        addEventMarkLine(m);
+    connect(m_recording, &OscRecording::seriesAdded, this, &OscChart::addPlottable);
+    connect(m_recording, &OscRecording::seriesChanged, this, &OscChart::updateSeries);
+    connect(m_recording, &OscRecording::endMarkAdded, this, &OscChart::addEndMarkLine);
+    connect(m_recording, &OscRecording::eventMarkAdded, this, &OscChart::addEventMarkLine);
+    connect(m_recording, &OscRecording::timeRangeChanged, this, &OscChart::applyTimeRange);
+    connect(m_recording, &OscRecording::scalesChanged, this, &OscChart::applyScales);
+    connect(m_recording, &OscRecording::pointsCleared, this, &OscChart::requestReplot);
+    connect(m_recording, &OscRecording::aboutToReset, this, &OscChart::dropAll);
+}
+
+void OscChart::setRecording(OscRecording& recording) {
+    if (m_recording == &recording)
+        return;
+    disconnect(m_recording, nullptr, this, nullptr);
+    dropAll();
+    m_recording = &recording;
+    bind();
+    requestReplot();
 }
 
 OscChart::~OscChart() {
@@ -198,8 +211,8 @@ void OscChart::applyTimeRange(double min, double max) {
 }
 
 void OscChart::applyScales() {
-    m_rect->setLeftMax(m_recording.leftMax());
-    m_rect->setCustomMax(m_recording.customMax());
+    m_rect->setLeftMax(m_recording->leftMax());
+    m_rect->setCustomMax(m_recording->customMax());
     requestReplot();
 }
 

@@ -23,6 +23,10 @@ public:
     explicit OscChart(OscRecording& recording, QWidget* parent = nullptr);
     ~OscChart() override;
 
+    // Draws another recording from now on (a cleared one's successor, a loaded file).
+    void setRecording(OscRecording& recording);
+    OscRecording& recording() const { return *m_recording; }
+
     QCPAxis* timeAxis() const;
     QCPAxis* leftAxis() const;
     QCPAxis* customAxis() const; // custom axis 0
@@ -53,10 +57,11 @@ private:
     void addEndMarkLine(const OscRecording::EndMark& mark);
     void addEventMarkLine(const OscRecording::EventMark& mark);
     void dropAll();
+    void bind();
     void applyTimeRange(double min, double max);
     void applyScales();
 
-    OscRecording& m_recording;
+    OscRecording* m_recording;
     OscAxisRect* m_rect = nullptr;
     OscRaster m_raster;
     QCPItemStraightLine* m_zeroLine = nullptr;

@@ -30,7 +30,7 @@ QColor band(int r, int g, int b) {
 } // namespace
 
 ChartInteraction::ChartInteraction(OscChart& chart, OscRecording& recording, QObject* parent)
-    : QObject(parent), m_chart(chart), m_recording(recording) {
+    : QObject(parent), m_chart(chart), m_recording(&recording) {
     // The chart's mouse, wheel and keys come here first.
     m_chart.installEventFilter(this);
     m_tipTimer.setSingleShot(true);
@@ -38,7 +38,7 @@ ChartInteraction::ChartInteraction(OscChart& chart, OscRecording& recording, QOb
     connect(&m_tipTimer, &QTimer::timeout, this, &ChartInteraction::showTip);
     // The bands and the line are in axis values and follow the view by themselves; the
     // note is placed in pixels.
-    connect(&m_recording, &OscRecording::scalesChanged, this, &ChartInteraction::syncOverlay);
+    connect(m_recording, &OscRecording::scalesChanged, this, &ChartInteraction::syncOverlay);
     AddMark();
     AddWheelScale();
 }
@@ -78,6 +78,15 @@ ChartFrame ChartInteraction::frame() const {
     return f;
 }
 
+void ChartInteraction::setRecording(OscRecording& recording) {
+    if (m_recording == &recording)
+        return;
+    disconnect(m_recording, nullptr, this, nullptr);
+    m_recording = &recording;
+    connect(m_recording, &OscRecording::scalesChanged, this, &ChartInteraction::syncOverlay);
+    setMeasurement(MeasurementState{});
+}
+
 void ChartInteraction::setMeasurement(const MeasurementState& state) {
     m_measure.setState(state);
     m_beforeAxisClick.reset();
@@ -88,17 +97,17 @@ void ChartInteraction::setMeasurement(const MeasurementState& state) {
 
 TimeSpan ChartInteraction::bounds() const {
     std::optional<std::int64_t> first, last;
-    for (const auto& s : m_recording.series()) {
+    for (const auto& s : m_recording->series()) {
         if (auto x = s->points().firstX())
             first = first ? std::min(*first, *x) : *x;
         if (auto x = s->points().lastX())
             last = last ? std::max(*last, *x) : *x;
     }
-    return ChartView::bounds(first, last, {m_recording.timeMin(), m_recording.timeMax()});
+    return ChartView::bounds(first, last, {m_recording->timeMin(), m_recording->timeMax()});
 }
 
 void ChartInteraction::applyView(const TimeSpan& view) {
-    m_recording.setTimeRange(view.lo, view.hi);
+    m_recording->setTimeRange(view.lo, view.hi);
     // A gesture redraws at once rather than at the stream's pace.
     m_chart.replotSoon();
 }
@@ -110,7 +119,7 @@ void ChartInteraction::setView(const TimeSpan& view) {
 
 void ChartInteraction::showAll() {
     std::optional<std::int64_t> first, last;
-    for (const auto& s : m_recording.series()) {
+    for (const auto& s : m_recording->series()) {
         if (auto x = s->points().firstX())
             first = first ? std::min(*first, *x) : *x;
         if (auto x = s->points().lastX())
@@ -134,7 +143,7 @@ void ChartInteraction::goToLiveEdge() {
     if (!live) {
         // No stream: the end of the recording, at the width shown now.
         const TimeSpan all = bounds();
-        const double w = m_recording.timeMax() - m_recording.timeMin();
+        const double w = m_recording->timeMax() - m_recording->timeMin();
         live = ChartView::fit({all.hi - w, all.hi}, all);
     }
     applyView(*live);
@@ -215,7 +224,7 @@ void ChartInteraction::Chart1MouseMove(const QPoint& pos, Qt::MouseButtons butto
         return;
     // Hover: the series under the pointer gives the tip's prefix; the tip follows after
     // the delay, and a tip already shown goes when the pointer leaves its point.
-    const auto hit = HoverLookup::find(m_recording.series(), frame(), QPointF(pos));
+    const auto hit = HoverLookup::find(m_recording->series(), frame(), QPointF(pos));
     if (hit)
         m_hoverTitle = hit->series->title() + QStringLiteral(": ");
     const QString next = hit ? HoverLookup::valueText(hit->point.y) : QString();
@@ -359,7 +368,7 @@ void ChartInteraction::hideTip() {
 // ---- keys
 
 bool ChartInteraction::chartKeyDown(QKeyEvent* event) {
-    const TimeSpan view{m_recording.timeMin(), m_recording.timeMax()};
+    const TimeSpan view{m_recording->timeMin(), m_recording->timeMax()};
     switch (event->key()) {
     case Qt::Key_Left:
     case Qt::Key_Right:

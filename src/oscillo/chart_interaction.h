@@ -33,9 +33,12 @@ public:
     static constexpr int TipDelayMs = 200;
     // How near a press must come to the measurement line to drag it, pixels.
     static constexpr double GrabReach = 6.0;
-
     ChartInteraction(OscChart& chart, OscRecording& recording, QObject* parent = nullptr);
     ~ChartInteraction() override;
+
+    // Works on another recording from now on (the window's was replaced); the
+    // measurement and the note go, as they belonged to the old one.
+    void setRecording(OscRecording& recording);
 
     // The chart as the gestures see it now.
     ChartFrame frame() const;
@@ -106,7 +109,7 @@ private:
     void hideTip();
 
     OscChart& m_chart;
-    OscRecording& m_recording;
+    OscRecording* m_recording;
     Measurement m_measure;
     QString m_hoverTitle;
     QString m_tipText;

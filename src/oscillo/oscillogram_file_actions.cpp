@@ -231,6 +231,8 @@ void OscilloFileActions::load(const QString& path) {
     const OscFileResult r = loadOscillogram(path, doc);
     if (!r)
         fail(r.error);
-    m_window.recording().assign(std::move(doc));
+    auto recording = std::make_shared<OscRecording>();
+    recording->assign(std::move(doc));
+    m_window.setRecording(std::move(recording));
     showNote(m_window);
 }

@@ -4,6 +4,7 @@
 #include "oscillo/chart.h"
 #include "oscillo/chart_interaction.h"
 #include "oscillo/oscillogram_menu.h"
+#include "oscillo/series_list.h"
 
 #include <qcustomplot.h>
 
@@ -79,7 +80,7 @@ private:
 } // namespace
 
 TFormOscillo::TFormOscillo(MenuState* menu, QWidget* parent)
-    : QWidget(parent, Qt::Window), m_menu(menu) {
+    : QWidget(parent, Qt::Window), m_menu(menu), m_recording(std::make_shared<OscRecording>()) {
     // An open oscillogram never keeps the program running once the main window closed.
     setAttribute(Qt::WA_QuitOnClose, false);
     setWindowState(Qt::WindowMaximized);
@@ -95,7 +96,7 @@ TFormOscillo::TFormOscillo(MenuState* menu, QWidget* parent)
     auto* middle = new QHBoxLayout;
     middle->setContentsMargins(0, 0, 0, 0);
     middle->setSpacing(0);
-    Chart1 = new OscChart(m_recording, this);
+    Chart1 = new OscChart(*m_recording, this);
     Chart1->setObjectName(QStringLiteral("Chart1"));
     ChartTool1 = Chart1->zeroLine();
     middle->addWidget(Chart1, 1);
@@ -117,11 +118,11 @@ TFormOscillo::TFormOscillo(MenuState* menu, QWidget* parent)
     connect(ChartScrollBar1, &QScrollBar::valueChanged, this, &TFormOscillo::scrollBarMoved);
 
     // The bar follows the time axis, and the recorded time as it grows.
-    connect(&m_recording, &OscRecording::timeRangeChanged, this, &TFormOscillo::syncScrollBar);
     connect(Chart1, &QCustomPlot::afterReplot, this, &TFormOscillo::syncScrollBar);
 
     // Key preview: the window sees every key before the control that has the focus.
     bindTools();
+    bindRecording();
     for (QWidget* w : findChildren<QWidget*>())
         w->installEventFilter(this);
     syncScrollBar();
@@ -214,8 +215,34 @@ void TFormOscillo::buildToolStrip() {
     strip->addWidget(SpeedButton1);
 }
 
+void TFormOscillo::setRecording(std::shared_ptr<OscRecording> recording) {
+    if (!recording || recording == m_recording)
+        return;
+    disconnect(m_recording.get(), nullptr, this, nullptr);
+    // The old one may still be read by whoever holds it; this window lets go.
+    std::shared_ptr<OscRecording> old = std::exchange(m_recording, std::move(recording));
+    Chart1->setRecording(*m_recording);
+    m_interaction->setRecording(*m_recording);
+    m_seriesList->setRecording(*m_recording);
+    bindRecording();
+    syncScrollBar();
+    Chart1->requestReplot();
+}
+
+void TFormOscillo::bindRecording() {
+    connect(m_recording.get(), &OscRecording::timeRangeChanged, this,
+            &TFormOscillo::syncScrollBar);
+    // A scale set elsewhere (a loaded file) shows in its edit.
+    connect(m_recording.get(), &OscRecording::scalesChanged, this, [this] {
+        cxSpinEdit_Left->setValue(m_recording->leftMax());
+        cxSpinEdit_Custom->setValue(m_recording->customMax());
+    });
+    cxSpinEdit_Left->setValue(m_recording->leftMax());
+    cxSpinEdit_Custom->setValue(m_recording->customMax());
+}
+
 void TFormOscillo::Set_EndOsc(std::uint32_t rgb, std::int64_t x) {
-    m_recording.addEndMark(rgb, x);
+    m_recording->addEndMark(rgb, x);
 }
 
 void TFormOscillo::setClearRange(std::function<std::pair<double, double>()> range) {
@@ -223,22 +250,38 @@ void TFormOscillo::setClearRange(std::function<std::pair<double, double>()> rang
 }
 
 void TFormOscillo::Clear_ButtonClick() {
-    m_recording.clearPoints();
+    if (m_clear) {
+        m_clear(); // the new recording comes back through setRecording
+        return;
+    }
+    auto next = std::make_shared<OscRecording>();
+    for (const auto& s : m_recording->series()) {
+        OscSeries* copy = next->addSeries(s->title(), s->colour(), s->axis());
+        copy->setActive(s->isActive());
+        copy->setLineWidth(s->lineWidth());
+    }
+    next->setLeftMax(m_recording->leftMax());
+    next->setCustomMax(m_recording->customMax());
+    setRecording(std::move(next));
+    resetTimeAxis();
+}
+
+void TFormOscillo::resetTimeAxis() {
     double lo = 0.0;
     double hi = static_cast<double>(OscRecording::TimeStep);
     if (m_clearRange)
         std::tie(lo, hi) = m_clearRange();
-    m_recording.setTimeRange(lo, hi);
+    m_recording->setTimeRange(lo, hi);
     m_interaction->setFollowsLiveEdge(true);
 }
 
 void TFormOscillo::syncScrollBar() {
     // The bar spans the recorded time and the visible range; its value is the range's start.
-    const double lo = m_recording.timeMin();
-    const double hi = m_recording.timeMax();
+    const double lo = m_recording->timeMin();
+    const double hi = m_recording->timeMax();
     const double width = hi - lo;
     double end = hi;
-    for (const auto& s : m_recording.series())
+    for (const auto& s : m_recording->series())
         if (auto x = s->points().lastX())
             end = std::max(end, static_cast<double>(*x));
     m_syncing = true;
@@ -257,8 +300,8 @@ void TFormOscillo::scrollBarMoved(int value) {
         return;
     }
     m_interaction->setFollowsLiveEdge(false);
-    const double width = m_recording.timeMax() - m_recording.timeMin();
-    m_recording.setTimeRange(value, value + width);
+    const double width = m_recording->timeMax() - m_recording->timeMin();
+    m_recording->setTimeRange(value, value + width);
 }
 
 void TFormOscillo::requestReplot() {

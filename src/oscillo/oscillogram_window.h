@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -28,8 +29,9 @@ class QToolButton;
 
 // An oscillogram window: a strip chart of one module's streamed values over time in
 // milliseconds, with two stacked value scales, a tool strip along the top and a scroll bar
-// along the bottom. It shows its OscRecording and redraws it from the series' summaries.
-// Closing only hides it.
+// along the bottom. It shows an OscRecording and redraws it from the series' summaries: a
+// module window the session's recording of its unit (which the link thread fills), a file
+// window one of its own. Closing only hides it.
 class TFormOscillo : public QWidget {
     Q_OBJECT
 public:
@@ -37,8 +39,12 @@ public:
     explicit TFormOscillo(MenuState* menu, QWidget* parent = nullptr);
     ~TFormOscillo() override;
 
-    OscRecording& recording() { return m_recording; }
-    const OscRecording& recording() const { return m_recording; }
+    OscRecording& recording() { return *m_recording; }
+    const OscRecording& recording() const { return *m_recording; }
+    std::shared_ptr<OscRecording> recordingPtr() const { return m_recording; }
+    // Shows another recording from now on (the session replaced its unit's, a file was
+    // loaded); the measurement goes with the old one.
+    void setRecording(std::shared_ptr<OscRecording> recording);
 
     // Marks a moment with a vertical line of the given colour, 3 pixels wide, across the
     // chart; clearing the series keeps it.
@@ -48,6 +54,11 @@ public:
     void Clear_ButtonClick();
     // Where "&Clear" puts the time axis; by default 0..60000.
     void setClearRange(std::function<std::pair<double, double>()> range);
+    // Who clears: a module window's recording belongs to the session, which swaps in an
+    // empty one (and the window then takes it); by default the window does it itself.
+    void setClearHandler(std::function<void()> clear) { m_clear = std::move(clear); }
+    // The time axis where "&Clear" puts it, following the live edge again.
+    void resetTimeAxis();
 
     // The redraw after a frame of a stream (paced by the chart).
     void requestReplot();
@@ -114,11 +125,13 @@ private:
     void syncScrollBar();
     void scrollBarMoved(int value);
     void bindTools(); // the tool strip's handlers and the chart's gestures
+    void bindRecording();
     void stepScale(ScaleEdit edit, int delta);
 
     MenuState* m_menu;
-    OscRecording m_recording;
+    std::shared_ptr<OscRecording> m_recording;
     std::function<std::pair<double, double>()> m_clearRange;
+    std::function<void()> m_clear;
     ChartInteraction* m_interaction = nullptr;
     SeriesList* m_seriesList = nullptr;
     bool m_syncing = false;

@@ -28,9 +28,9 @@ QString TFormOscillo::gesturesHint() {
 
 void TFormOscillo::bindTools() {
     setToolTip(gesturesHint());
-    m_interaction = new ChartInteraction(*Chart1, m_recording, this);
+    m_interaction = new ChartInteraction(*Chart1, *m_recording, this);
     connect(m_interaction, &ChartInteraction::wheelScale, this, &TFormOscillo::stepScale);
-    m_seriesList = new SeriesList(*ChartListBox1, m_recording, this);
+    m_seriesList = new SeriesList(*ChartListBox1, *m_recording, this);
 
     connect(ScrollBar_Trans, &QScrollBar::valueChanged, this, &TFormOscillo::ScrollBar_TransChange);
     connect(ChangeColor, &QCheckBox::toggled, this, &TFormOscillo::ChangeColorClick);
@@ -39,11 +39,6 @@ void TFormOscillo::bindTools() {
             &TFormOscillo::cxSpinEdit_LeftPropertiesChange);
     connect(cxSpinEdit_Custom, &QSpinBox::valueChanged, this,
             &TFormOscillo::cxSpinEdit_CustomPropertiesChange);
-    // A scale set elsewhere (a loaded file) shows in its edit.
-    connect(&m_recording, &OscRecording::scalesChanged, this, [this] {
-        cxSpinEdit_Left->setValue(m_recording.leftMax());
-        cxSpinEdit_Custom->setValue(m_recording.customMax());
-    });
 }
 
 void TFormOscillo::AddMark() {
@@ -83,7 +78,7 @@ void TFormOscillo::ChangeColorClick() {
 }
 
 void TFormOscillo::SpeedButton1Click() {
-    SeriesEditor editor(m_recording, this);
+    SeriesEditor editor(*m_recording, this);
     editor.exec();
 }
 
@@ -96,14 +91,14 @@ void TFormOscillo::cxSpinEdit_LeftPropertiesChange() {
     const int v = ChartScale::clamp(ScaleEdit::Left, cxSpinEdit_Left->value());
     if (v != cxSpinEdit_Left->value())
         cxSpinEdit_Left->setValue(v);
-    m_recording.setLeftMax(v);
+    m_recording->setLeftMax(v);
 }
 
 void TFormOscillo::cxSpinEdit_CustomPropertiesChange() {
     const int v = ChartScale::clamp(ScaleEdit::Custom, cxSpinEdit_Custom->value());
     if (v != cxSpinEdit_Custom->value())
         cxSpinEdit_Custom->setValue(v);
-    m_recording.setCustomMax(v);
+    m_recording->setCustomMax(v);
 }
 
 void TFormOscillo::FormKeyDown(QKeyEvent* event) {

@@ -27,25 +27,35 @@ long pickWithDialog(std::uint32_t current, QWidget* parent) {
 } // namespace
 
 SeriesList::SeriesList(QListWidget& list, OscRecording& recording, QObject* parent)
-    : QObject(parent), m_list(list), m_recording(recording), m_pick(pickWithDialog) {
+    : QObject(parent), m_list(list), m_recording(&recording), m_pick(pickWithDialog) {
     m_list.setDragDropMode(QAbstractItemView::NoDragDrop);
     m_list.setSelectionMode(QAbstractItemView::SingleSelection);
     m_list.setToolTip(QStringLiteral("Tick to show a line; double click to change its colour"));
-    connect(&m_recording, &OscRecording::seriesAdded, this, &SeriesList::rebuild);
-    connect(&m_recording, &OscRecording::seriesChanged, this, &SeriesList::refresh);
+    connect(m_recording, &OscRecording::seriesAdded, this, &SeriesList::rebuild);
+    connect(m_recording, &OscRecording::seriesChanged, this, &SeriesList::refresh);
     connect(&m_list, &QListWidget::itemChanged, this, &SeriesList::itemChanged);
     connect(&m_list, &QListWidget::itemDoubleClicked, this, &SeriesList::itemDoubleClicked);
+    rebuild();
+}
+
+void SeriesList::setRecording(OscRecording& recording) {
+    if (m_recording == &recording)
+        return;
+    disconnect(m_recording, nullptr, this, nullptr);
+    m_recording = &recording;
+    connect(m_recording, &OscRecording::seriesAdded, this, &SeriesList::rebuild);
+    connect(m_recording, &OscRecording::seriesChanged, this, &SeriesList::refresh);
     rebuild();
 }
 
 void SeriesList::rebuild() {
     m_filling = true;
     m_list.clear();
-    for (std::size_t i = 0; i < m_recording.series().size(); ++i) {
+    for (std::size_t i = 0; i < m_recording->series().size(); ++i) {
         auto* item = new QListWidgetItem(&m_list);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
     }
-    for (const auto& s : m_recording.series())
+    for (const auto& s : m_recording->series())
         refresh(s.get());
     m_filling = false;
 }
@@ -53,7 +63,7 @@ void SeriesList::rebuild() {
 OscSeries* SeriesList::seriesAt(const QListWidgetItem* item) const {
     // Row i shows series i: the list is rebuilt whenever the recording's series change.
     const int row = m_list.row(item);
-    const auto& all = m_recording.series();
+    const auto& all = m_recording->series();
     return row >= 0 && static_cast<std::size_t>(row) < all.size()
                ? all[static_cast<std::size_t>(row)].get()
                : nullptr;
@@ -62,7 +72,7 @@ OscSeries* SeriesList::seriesAt(const QListWidgetItem* item) const {
 void SeriesList::refresh(OscSeries* series) {
     const bool filling = m_filling;
     m_filling = true;
-    const auto& all = m_recording.series();
+    const auto& all = m_recording->series();
     for (std::size_t i = 0; i < all.size(); ++i) {
         QListWidgetItem* item = m_list.item(static_cast<int>(i));
         if (all[i].get() != series || !item)

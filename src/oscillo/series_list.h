@@ -24,6 +24,8 @@ public:
     void setColourPicker(ColourPicker picker) { m_pick = std::move(picker); }
     // Fills the list again from the recording's series.
     void rebuild();
+    // Lists another recording's series from now on.
+    void setRecording(OscRecording& recording);
 
 private:
     OscSeries* seriesAt(const QListWidgetItem* item) const;
@@ -32,7 +34,7 @@ private:
     void itemDoubleClicked(QListWidgetItem* item);
 
     QListWidget& m_list;
-    OscRecording& m_recording;
+    OscRecording* m_recording;
     ColourPicker m_pick;
     bool m_filling = false;
 };

@@ -47,8 +47,6 @@ std::array<TMopaActive, ActiveCount + 1> ActiveTable = makeTable();
 
 void ResetActiveRuntime() {
     for (TMopaActive& r : ActiveTable) {
-        r.Edit = nullptr;
-        r.Check = nullptr;
         r.Available = 0;
     }
 }

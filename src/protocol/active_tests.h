@@ -18,8 +18,6 @@ struct TMopaActive {
     int Min = 0;
     int Offset = 0;
     double Scale = 0.0;
-    QObject* Edit = nullptr;  // run time: the spin edit, created once by the window
-    QObject* Check = nullptr; // run time: the check box, created once by the window
     std::uint8_t Available = 0;
     QString Name;
     QString Hint;

@@ -3,8 +3,11 @@
 #include <QObject>
 #include <QString>
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
+#include <mutex>
+#include <vector>
 
 // A growing text of single lines, each drawn in one colour: the debug log and the
 // fault-code report. A line appended without setting a colour takes the colour
@@ -15,6 +18,12 @@
 // then start with one black line, droppedNotice(), saying how many went.
 // line(i) and count() cover the kept lines only; totalAdded() never goes back, so
 // a view can tell which lines are new.
+//
+// Threads: the link thread writes (the link engine, the fault-code reading, the scan)
+// while the windows on the UI thread read; every member takes the one lock, and line()
+// returns a copy. linesAdded comes on the writer's thread, queued to receivers that live
+// on another. A line and its colour go in together only through add(rgb, text), so
+// setColour() then add() belongs to one writer.
 class ColouredLines : public QObject {
     Q_OBJECT
 public:
@@ -33,22 +42,26 @@ public:
     explicit ColouredLines(QObject* parent = nullptr);
 
     void setColour(std::uint32_t rgb);
-    std::uint32_t colour() const { return m_colour; }
+    std::uint32_t colour() const;
     void add(const QString& text);
-    void add(std::uint32_t rgb, const QString& text) {
-        setColour(rgb);
-        add(text);
-    }
+    void add(std::uint32_t rgb, const QString& text);
 
     qsizetype count() const;
-    const Line& line(qsizetype i) const;
+    Line line(qsizetype i) const;
     QString text() const; // all lines joined by '\n' (tests, clipboard)
 
     static constexpr qsizetype DefaultMaxLines = 500000;
-    qsizetype maxLines() const { return m_maxLines; }
+    qsizetype maxLines() const;
     void setMaxLines(qsizetype n); // at least 1; drops the oldest lines at once
-    qsizetype dropped() const { return m_dropped; }
-    qsizetype totalAdded() const { return m_dropped + count(); }
+    qsizetype dropped() const;
+    qsizetype totalAdded() const;
+    // The lines added after the first `seen` of all time (totalAdded() counting), and how
+    // many were dropped before the view could read them; one look under the lock.
+    struct Tail {
+        std::vector<Line> lines;
+        qsizetype firstIndex = 0; // totalAdded() index of lines.front()
+    };
+    Tail since(qsizetype seen) const;
     // "[N earlier lines dropped]" once lines were dropped, empty before.
     QString droppedNotice() const;
 
@@ -61,7 +74,9 @@ signals:
 
 private:
     void trim();
+    QString droppedNoticeLocked() const;
 
+    mutable std::mutex m_lock;
     std::deque<Line> m_lines;
     std::uint32_t m_colour = Black;
     qsizetype m_maxLines = DefaultMaxLines;
@@ -73,9 +88,9 @@ class DebugLog : public ColouredLines {
     Q_OBJECT
 public:
     using ColouredLines::ColouredLines;
-    bool collecting() const { return m_collecting; }
-    void setCollecting(bool on) { m_collecting = on; }
+    bool collecting() const { return m_collecting.load(std::memory_order_relaxed); }
+    void setCollecting(bool on) { m_collecting.store(on, std::memory_order_relaxed); }
 
 private:
-    bool m_collecting = false;
+    std::atomic<bool> m_collecting{false};
 };

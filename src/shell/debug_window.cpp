@@ -106,15 +106,16 @@ void TDebug::flush() {
     if (!isVisible()) {
         return; // showing catches up
     }
+    // One look at the log: the link thread goes on adding lines meanwhile.
     const qsizetype total = m_log.totalAdded();
     if (total == m_shownEnd) {
         return;
     }
     // Lines the log has dropped, or that would scroll off at once, are never drawn.
-    const qsizetype start =
-        std::max({m_shownEnd, m_log.dropped(), total - qsizetype(ViewMaxLines)});
-    if (start != m_shownEnd) {
-        restartView(start);
+    const ColouredLines::Tail tail =
+        m_log.since(std::max(m_shownEnd, total - qsizetype(ViewMaxLines)));
+    if (tail.firstIndex != m_shownEnd) {
+        restartView(tail.firstIndex);
     }
 
     QScrollBar* bar = Memo->verticalScrollBar();
@@ -132,8 +133,7 @@ void TDebug::flush() {
             run.clear();
         }
     };
-    for (qsizetype a = start; a < total; ++a) {
-        const ColouredLines::Line& line = m_log.line(a - m_log.dropped());
+    for (const ColouredLines::Line& line : tail.lines) {
         if (line.colour != runColour) {
             insertRun();
             runColour = line.colour;

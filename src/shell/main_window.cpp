@@ -1,18 +1,10 @@
 #include "shell/main_window.h"
 
-#include "diagnosis/fault_reader.h"
-#include "diagnosis/report_file.h"
-#include "diagnosis/report_window.h"
-#include "link/qt_event_pump.h"
-#include "link/serial_link_port.h"
 #include "oscillo/oscillogram_window.h"
 #include "oscillo/oscillogram_windows.h"
-#include "protocol/registers.h"
 #include "protocol/version.h"
-#include "recording/link_quality_series.h"
 #include "serial/port_dialog.h"
 #include "serial/port_names.h"
-#include "serial/port_watch.h"
 #include "shell/about_window.h"
 #include "shell/debug_menu.h"
 #include "shell/debug_window.h"
@@ -24,8 +16,6 @@
 #include "shell/settings_store.h"
 #include "shell/status_line.h"
 #include "shell/theme.h"
-#include "values/engine_converters.h"
-#include "values/engine_panel_link.h"
 #include "values/indicator_panel.h"
 #include "values/sensor_dialog.h"
 
@@ -48,8 +38,6 @@
 #include <QStatusBar>
 #include <QTimer>
 
-#include <cstdlib>
-
 namespace {
 
 constexpr int NotActiveHeight = 30; // the client area with the label alone
@@ -57,30 +45,6 @@ constexpr int PanelWidth = 415;     // the registers box's right edge
 
 // What to do about a closed port, after "Port not open.".
 const QString PortAdvice = QStringLiteral("Choose Settings \u2192 Set com-port, then Reconnect.");
-
-// The engine's dialogs. While the program reconnects by itself nobody may be there to
-// press OK, so its warnings then only show, without waiting.
-class ReconnectPrompts : public Prompts {
-public:
-    explicit ReconnectPrompts(Prompts*& target) : m_target(target) {}
-    bool quiet = false;
-
-    void warning(const QString& text) override {
-        if (quiet)
-            m_target->notify(text);
-        else
-            m_target->warning(text);
-    }
-    bool confirm(const QString& text) override { return m_target->confirm(text); }
-    void notify(const QString& text) override { m_target->notify(text); }
-
-private:
-    Prompts*& m_target;
-};
-
-const QString ClosedUnexpectedly = QStringLiteral("ECU closed communication unexpectedly.");
-constexpr int RetryMs = 1000; // the device is there, but not usable yet
-constexpr int MaxRetries = 10;
 
 // The client area: keeps the "not active" label over all of it.
 class ClientArea : public QWidget {
@@ -105,6 +69,11 @@ public:
     QSize sizeHint() const override { return widget() ? widget()->sizeHint() : QSize(); }
 };
 
+QString detectCaptionText(DetectCaption caption) {
+    return caption == DetectCaption::Scanning ? QStringLiteral("Scanning")
+                                              : QStringLiteral("Detecting...");
+}
+
 } // namespace
 
 TForm1::TForm1(Services services, QWidget* parent)
@@ -119,21 +88,19 @@ TForm1::TForm1(Services services, QWidget* parent)
     setFont(PixelFont(QStringLiteral("MS Sans Serif"), 11));
     setMaximumWidth(MaxWidth);
 
-    m_pump = m_services.pump;
-    if (!m_pump) {
-        m_ownPump = std::make_unique<QtEventPump>();
-        m_pump = m_ownPump.get();
-    }
-    m_port = m_services.port;
-    if (!m_port) {
-        m_ownPort = std::make_unique<SerialLinkPort>();
-        m_port = m_ownPort.get();
-    }
     m_prompts = m_services.prompts;
     if (!m_prompts) {
         m_ownPrompts = std::make_unique<QtPrompts>();
         m_prompts = m_ownPrompts.get();
     }
+    Session::Options options;
+    options.pump = m_services.pump;
+    options.port = m_services.port;
+    options.activeTimers = m_services.activeTimers;
+    options.watch = m_services.watch;
+    options.prompts = m_prompts;
+    options.journalDir = m_services.journalDir;
+    m_session = std::make_unique<Session>(options);
 
     // The client area scrolls only when the screen is too small for the panel.
     auto* scroller = new ClientScroller(this);
@@ -164,50 +131,13 @@ TForm1::TForm1(Services services, QWidget* parent)
     StyleMenuBar(menuBar(), m_menu.action(QStringLiteral("Start")));
     ShowComingNotesOn(menuBar());
 
-    LinkEngine::Seams seams;
-    seams.pump = m_pump;
-    seams.port = m_port;
-    m_enginePrompts = std::make_unique<ReconnectPrompts>(m_prompts);
-    seams.prompts = m_enginePrompts.get();
-    seams.log = &m_log;
-    seams.menu = &m_menuState;
-    seams.view = this;
-    m_engine = std::make_unique<LinkEngine>(seams);
-
-    m_panelLink = std::make_unique<EnginePanelLink>(*m_engine);
-    m_panel = std::make_unique<IndicatorPanel>(*m_panelLink, m_client);
-    m_engine->setIndicators(m_panel.get());
-    m_converters = std::make_unique<EngineConverters>(*m_engine);
-    m_engine->setConverters(m_converters.get());
-    m_faults = std::make_unique<FaultCodeReader>(*m_engine, m_report);
-    m_faults->setShowReport([this] {
-        createCommonWindows();
-        m_cuError->show();
-    });
-    m_engine->setFaults(m_faults.get());
-    m_oscillo = std::make_unique<OscilloController>(*m_engine, m_menuState);
+    m_panel = std::make_unique<IndicatorPanel>(m_client);
+    m_oscillo = std::make_unique<OscilloController>(*m_session);
     m_oscillo->setJournalDir(m_services.journalDir);
     m_oscillo->setFileDialogs(m_services.fileDialogs);
-    m_engine->setOscillo(m_oscillo.get());
-    m_panel->setSeriesRule(&m_oscillo->seriesRule());
-
-    ActiveTestRunner::Seams active;
-    active.engine = m_engine.get();
-    active.timers = m_services.activeTimers;
-    if (!active.timers) {
-        m_ownActiveTimers = std::make_unique<QtActiveTimers>();
-        active.timers = m_ownActiveTimers.get();
-    }
-    active.oscillo = m_oscillo.get();
-    active.report = &m_report;
-    active.showReport = [this] {
-        createCommonWindows();
-        m_cuError->show();
-    };
-    active.runHandler = [this](const std::function<void()>& handler) { run(handler); };
-    m_active = std::make_unique<ActiveTestRunner>(active);
 
     bindMenu();
+    bindSession();
 
     m_about = new TAboutForm(this);
     KeepOnScreen(m_about);
@@ -226,22 +156,10 @@ TForm1::TForm1(Services services, QWidget* parent)
     m_statusTimer->setInterval(250);
     connect(m_statusTimer, &QTimer::timeout, this, [this] { refreshStatus(); });
     m_statusTimer->start();
-    connect(&m_menuState, &MenuState::startCaptionChanged, this, [this] { refreshStatus(); });
-
-    m_watch = new PortWatch(this);
-    connect(m_watch, &PortWatch::deviceAppeared, this, [this] { reconnectSoon(); });
-    m_retryTimer = new QTimer(this);
-    m_retryTimer->setSingleShot(true);
-    m_retryTimer->setInterval(RetryMs);
-    connect(m_retryTimer, &QTimer::timeout, this, [this] { reconnectSoon(); });
-    connect(&m_menuState, &MenuState::changed, this, [this](MenuState::Item item, bool on) {
-        if (item != MenuState::Auto_reconnect)
-            return;
-        if (on && m_engine->portLost())
-            watchForDevice();
-        else if (!on)
-            m_watch->stop();
-        refreshStatus();
+    connect(&menuState(), &MenuState::startCaptionChanged, this, [this] { refreshStatus(); });
+    connect(&menuState(), &MenuState::changed, this, [this](MenuState::Item item, bool) {
+        if (item == MenuState::Auto_reconnect)
+            refreshStatus();
     });
 
     resize(MaxWidth, menuBar()->sizeHint().height() + NotActiveHeight + statusHeight());
@@ -266,7 +184,8 @@ void TForm1::fitToModule() {
     // height below the menu, as it would have on screen.
     // No module sized (the port did not open): the "not active" label keeps its
     // height, so the window never shrinks to its bare menu bar.
-    const int height = m_engine->ModuleState[m_engine->CurrentModule].ClientHeight;
+    const SessionStatus s = m_session->status();
+    const int height = s.modulePresent() ? m_panel->clientHeight(s.currentModule) : 0;
     if (height <= 0) {
         setNotActiveVisible(true);
         if (isVisible() && m_client->height() >= NotActiveHeight)
@@ -280,35 +199,96 @@ void TForm1::fitToModule() {
 }
 
 TForm1::~TForm1() {
-    // The port's thread must not hand bytes to an engine that is going.
-    m_port->bind({}, {});
     delete m_activeWindow.data();
-    m_active.reset();
-    try {
-        if (m_port->isActive())
-            m_port->setActive(false);
-    } catch (...) {
-    }
-    m_engine->setFaults(nullptr);
-    m_engine->setOscillo(nullptr);
-    m_panel->setSeriesRule(nullptr);
+    // The session goes first (closing its port, its thread), then the windows it fed.
+    m_session.reset();
     m_oscillo.reset();
-    m_engine->setIndicators(nullptr);
-    m_engine->setConverters(nullptr);
-    m_engine->setView(nullptr);
-    // The windows that show the log and the report go before them.
     delete m_detect.data();
     delete m_debug.data();
     delete m_cuError.data();
     delete m_about.data();
 }
 
+// ---- the session's signals
+
+void TForm1::bindSession() {
+    Session& s = *m_session;
+    connect(&s, &Session::moduleWindowsNeeded, this, [this](int m) { createModuleWindows(m); });
+    connect(&s, &Session::commonWindowsNeeded, this, [this] { createCommonWindows(); });
+    connect(&s, &Session::detectShown, this, [this] { showDetect(); });
+    connect(&s, &Session::detectClosed, this, [this] {
+        if (m_detect)
+            m_detect->close();
+    });
+    connect(&s, &Session::detectCaption, this, [this](DetectCaption caption) {
+        if (m_detect)
+            m_detect->cxLabel1->setText(detectCaptionText(caption));
+    });
+    connect(&s, &Session::detectModule, this, [this](const QString& text) {
+        if (m_detect)
+            m_detect->cxLabel_Module->setText(text);
+    });
+    connect(&s, &Session::detectRange, this, [this](int min, int max) {
+        if (m_detect)
+            m_detect->DetectingBar->setRange(min, max);
+    });
+    connect(&s, &Session::detectPosition, this, [this](int value) {
+        if (m_detect)
+            m_detect->DetectingBar->setValue(value);
+    });
+    connect(&s, &Session::detectTimes, this, [this](qint64 elapsed, qint64 left) {
+        if (m_detect)
+            m_detect->setTimes(elapsed, left);
+    });
+    connect(&s, &Session::moduleBoxVisible, this, [this](int module, bool visible) {
+        if (QGroupBox* box = m_panel->ModuleBox(module))
+            box->setVisible(visible);
+    });
+    connect(&s, &Session::notActiveVisible, this, [this](bool on) { setNotActiveVisible(on); });
+    connect(&s, &Session::mainWindowVisible, this, [this](bool on) { setVisible(on); });
+    connect(&s, &Session::activeTestsClosing, this, [this] {
+        if (m_activeWindow)
+            m_activeWindow->close();
+    });
+    connect(&s, &Session::bufferStatus, this, [this](int bytes) {
+        if (m_debug)
+            m_debug->setBufferStatus(bytes);
+    });
+    connect(&s, &Session::panelLayout, this, [this](const PanelLayout& layout) {
+        m_panel->Show_Indicators(layout);
+        showValues();
+    });
+    connect(&s, &Session::panelSizePos, this, [this](int module) { m_panel->Set_SizePos(module); });
+    connect(&s, &Session::sensorList, this,
+            [this](const SensorList& list) { m_panel->setSensorList(list); });
+    connect(&s, &Session::valuesPublished, this, [this] { showValues(); });
+    connect(&s, &Session::reportShowRequested, this, [this] {
+        createCommonWindows();
+        m_cuError->show();
+    });
+    connect(&s, &Session::statusChanged, this, [this] { refreshStatus(); });
+    connect(&s, &Session::startUpDone, this, [this] {
+        refreshStatus();
+        fitToModule();
+    });
+    connect(&s, &Session::errorReported, this, [](const QString& text) { ReportError(text); });
+    connect(&s, &Session::closed, this,
+            [this](const QStringList& problems) { sessionClosed(problems); });
+}
+
+void TForm1::showValues() {
+    // While the oscillogram is on screen the gauges rest ("&Indicate data on gauge" is
+    // off): the converters feed them nothing new then.
+    m_panel->showValues(m_session->liveValues());
+}
+
 // ---- menu
 
 void TForm1::bindCheck(const QString& name, MenuState::Item item) {
     QAction* a = action(name);
-    a->setChecked(m_menuState.isOn(item));
-    connect(&m_menuState, &MenuState::changed, a, [a, item](MenuState::Item changed, bool on) {
+    MenuState& menu = menuState();
+    a->setChecked(menu.isOn(item));
+    connect(&menu, &MenuState::changed, a, [a, item](MenuState::Item changed, bool on) {
         if (changed == item)
             a->setChecked(on);
     });
@@ -316,20 +296,20 @@ void TForm1::bindCheck(const QString& name, MenuState::Item item) {
     // mark; the others keep the mark the program gives them.
     connect(a, &QAction::triggered, this, [this, a, item](bool checked) {
         if (a->property("zvAutoCheck").toBool())
-            m_menuState.set(item, checked);
+            menuState().set(item, checked);
         else
-            a->setChecked(m_menuState.isOn(item));
+            a->setChecked(menuState().isOn(item));
     });
 }
 
 void TForm1::bindEnabled(const QString& name, MenuState::Item item, LinkUse use) {
     QAction* a = action(name);
     const auto apply = [this, a, name, item, use] {
-        const bool talkingAllowed = use == LinkUse::None || !m_menuState.isOn(MenuState::Scanning);
-        a->setEnabled(m_menuState.isOn(item) && talkingAllowed && !m_menu.isComing(name));
+        const bool talkingAllowed = use == LinkUse::None || !menuState().isOn(MenuState::Scanning);
+        a->setEnabled(menuState().isOn(item) && talkingAllowed && !m_menu.isComing(name));
     };
     apply();
-    connect(&m_menuState, &MenuState::changed, a, [apply, item](MenuState::Item changed, bool) {
+    connect(&menuState(), &MenuState::changed, a, [apply, item](MenuState::Item changed, bool) {
         if (changed == item || changed == MenuState::Scanning)
             apply();
     });
@@ -338,10 +318,10 @@ void TForm1::bindEnabled(const QString& name, MenuState::Item item, LinkUse use)
 void TForm1::bindTalking(const QString& name) {
     QAction* a = action(name);
     const auto apply = [this, a, name] {
-        a->setEnabled(!m_menuState.isOn(MenuState::Scanning) && !m_menu.isComing(name));
+        a->setEnabled(!menuState().isOn(MenuState::Scanning) && !m_menu.isComing(name));
     };
     apply();
-    connect(&m_menuState, &MenuState::changed, a, [apply](MenuState::Item changed, bool) {
+    connect(&menuState(), &MenuState::changed, a, [apply](MenuState::Item changed, bool) {
         if (changed == MenuState::Scanning)
             apply();
     });
@@ -376,11 +356,11 @@ void TForm1::bindMenu() {
         bindTalking(name);
 
     QAction* start = action(QStringLiteral("Start"));
-    start->setText(m_menuState.startCaption());
-    connect(&m_menuState, &MenuState::startCaptionChanged, start, &QAction::setText);
+    start->setText(menuState().startCaption());
+    connect(&menuState(), &MenuState::startCaptionChanged, start, &QAction::setText);
     QMenu* mode = m_menu.submenu(QStringLiteral("Mode1"));
-    mode->setTitle(m_menuState.modeCaption());
-    connect(&m_menuState, &MenuState::modeCaptionChanged, mode, &QMenu::setTitle);
+    mode->setTitle(menuState().modeCaption());
+    connect(&menuState(), &MenuState::modeCaptionChanged, mode, &QMenu::setTitle);
 
     onTriggered(QStringLiteral("SaveOscillogramm1"), [this] { SaveOscillogramm1Click(); });
     onTriggered(QStringLiteral("LoadOscillogram1"), [this] { LoadOscillogram1Click(); });
@@ -411,138 +391,58 @@ void TForm1::bindMenu() {
 
 // ---- handlers
 
-void TForm1::run(const std::function<void()>& handler) {
-    // A command clicked while another one waits on the link (a stream, start-up, a
-    // fault-code reading, a scan) runs after it has returned; a close asked for
-    // meanwhile drops the commands still waiting.
-    m_engine->runCommand([this, handler] {
-        if (!m_closePending && !m_closed)
-            Guarded(handler);
-    });
-    if (m_engine->commandRunning())
-        return;
-    if (m_closePending) {
-        m_closePending = false;
-        m_scanPending = false;
-        QTimer::singleShot(0, this, [this] { close(); });
-    } else if (m_scanPending) {
-        // The scan asked for meanwhile starts now that the handler below it returned.
-        m_scanPending = false;
-        run([this] { m_engine->Scan_unknown_sensorsClick(); });
-    } else if (m_reconnectPending) {
-        m_reconnectPending = false;
-        QTimer::singleShot(0, this, [this] { reconnectNow(); });
-    }
-}
-
 void TForm1::FormCreate() {
     // What a crash left is offered back before anything else happens.
     Guarded([this] { m_oscillo->offerRecovery(*m_prompts); });
-    run([this] {
-        m_log.setCollecting(m_menuState.isOn(MenuState::Collect_debug));
+    Guarded([this] {
+        debugLog().setCollecting(menuState().isOn(MenuState::Collect_debug));
         LoadSettings(SettingsKeyPath);
         if (Port() == 0)
             showPortDialog();
-        Initial();
+        m_session->startUp(Port());
     });
 }
 
 void TForm1::FormKeyDown(KeyCode key) {
     if (key != KeyCode::Escape)
         return;
-    if (m_engine->LinkState == ssScanning || m_engine->scanRunning()) {
-        m_engine->goIdle(); // ends a running scan without a question
+    const SessionStatus s = m_session->status();
+    if (s.linkState == ssScanning || s.scanRunning) {
+        m_session->goIdle(); // ends a running scan without a question
         return;
     }
     if (m_prompts->confirm(QStringLiteral("Exit now?")))
         close();
 }
 
-void TForm1::FormClose() {
-    // Closing always ends the program: a setting or a report that cannot be
-    // written is said (once each), and the closing goes on.
-    QStringList problems;
-    try {
-        StoreSettings(SettingsKeyPath);
-    } catch (const std::exception& e) {
-        problems << QString::fromUtf8(e.what());
-    }
-    // The report exists once start-up has run; before that there is nothing to
-    // write, and an earlier report file is kept.
-    if (m_cuError) {
-        try {
-            saveDiagnosticResult(m_report);
-        } catch (const std::exception& e) {
-            problems << QString::fromUtf8(e.what());
-        }
-    }
-    if (m_port->isActive()) {
-        // A stream still running here (started outside the commands) is told to
-        // stop before its port closes.
-        if (m_engine->LinkState == ssStreaming || m_engine->LinkState == ssStopping) {
-            try {
-                m_engine->CUStopRequest();
-            } catch (...) {
-            }
-            m_engine->LinkState = ssIdle;
-        }
-        try {
-            m_port->setActive(false);
-        } catch (const std::exception& e) {
-            problems << QString::fromUtf8(e.what());
-        }
-    }
-    for (const QString& problem : problems)
-        ReportError(problem);
-}
-
 void TForm1::StartClick() {
-    // During an active test "&Stop" (and "&Start" between two of its phases) ends the
-    // whole test, not only the stream of its current phase.
-    if (m_active->isRunning() || m_active->startPending()) {
-        m_active->ActiveStop();
-        return;
-    }
-    // "&Stop" only asks the running stream to end: it is no command of its own.
-    if (m_engine->LinkState == ssStreaming) {
-        StopDiag();
-        return;
-    }
-    // Starting needs the port.
-    if (!portOpenOrAdvise())
-        return;
-    run([this] { m_engine->StartClick(); });
+    m_session->startClick();
 }
 
 void TForm1::ECU1Click() {
-    m_active->ActiveStop();
-    if (!portOpenOrAdvise())
-        return;
-    run([this] { Set_Module(ModuleEcu); });
+    m_session->selectModule(ModuleEcu);
 }
 
 void TForm1::AT1Click() {
-    m_active->ActiveStop();
-    if (!portOpenOrAdvise())
-        return;
-    run([this] { Set_Module(ModuleAt); });
+    m_session->selectModule(ModuleAt);
 }
 
 void TForm1::GetCUErrorsClick() {
-    if (!portOpenOrAdvise())
-        return;
-    run([this] { m_faults->GetCUErrorsClick(); });
+    m_session->readFaults();
 }
 
 void TForm1::ClearCUErrorsClick() {
-    if (!portOpenOrAdvise())
+    const SessionStatus s = m_session->status();
+    if (!s.portActive) {
+        ReportError(QStringLiteral("Port not open.\n") + PortAdvice);
         return;
+    }
     // Clearing cannot be taken back: the codes are the record of what went wrong.
-    const QString unit = m_engine->ModuleState[m_engine->CurrentModule].ShortName.trimmed();
+    const QString unit = s.shortName[std::size_t(s.currentModule)].trimmed();
     if (!m_prompts->confirm(QStringLiteral("Clear the stored fault codes of the ") + unit +
                             QStringLiteral("? This cannot be undone.")))
         return;
-    run([this] { m_faults->ClearCUErrorsClick(); });
+    m_session->clearFaults();
 }
 
 void TForm1::ExitClick() {
@@ -557,15 +457,17 @@ void TForm1::Show_reportClick() {
     m_cuError->activateWindow();
 }
 
-bool TForm1::portOpenOrAdvise() {
-    if (m_port->isActive())
-        return true;
-    ReportError(QStringLiteral("Port not open.\n") + PortAdvice);
-    return false;
-}
-
 void TForm1::Select_sensorsClick() {
-    run([this] { m_panel->Select_sensorsClick(); });
+    const SessionStatus s = m_session->status();
+    // The stream stops while the user chooses; the new selection comes back to the
+    // session, which rebuilds the panel and the request.
+    if (s.linkState == ssStreaming)
+        m_session->stop();
+    Guarded([this, module = s.currentModule] {
+        m_panel->Select_sensorsClick(module, [this](int m, const std::vector<bool>& checked) {
+            m_session->applySensorSelection(m, checked);
+        });
+    });
 }
 
 void TForm1::Show_oscillogramClick() {
@@ -588,55 +490,39 @@ void TForm1::LoadOscillogram1Click() {
     Guarded([this] { m_oscillo->LoadOscillogram1Click(); });
 }
 
-void TForm1::Oscillo_Autosave(const QString& label) {
-    m_oscillo->Oscillo_Autosave(label);
-}
-
 void TForm1::Collect_debugClick() {
-    bool on = m_menuState.isOn(MenuState::Collect_debug);
-    ::Collect_debugClick(on, m_log);
-    m_menuState.set(MenuState::Collect_debug, on);
+    bool on = menuState().isOn(MenuState::Collect_debug);
+    ::Collect_debugClick(on, debugLog());
+    menuState().set(MenuState::Collect_debug, on);
 }
 
 void TForm1::Show_debugClick() {
     createDebugWindow();
-    bool on = m_menuState.isOn(MenuState::Show_debug);
+    bool on = menuState().isOn(MenuState::Show_debug);
     ::Show_debugClick(on, *m_debug);
-    m_menuState.set(MenuState::Show_debug, on);
+    menuState().set(MenuState::Show_debug, on);
 }
 
 void TForm1::Save_debugClick() {
-    Guarded([this] { ::Save_debugClick(m_log, [this] { return askLogFileName(this); }); });
+    Guarded([this] { ::Save_debugClick(debugLog(), [this] { return askLogFileName(this); }); });
 }
 
 void TForm1::CommunicationClick() {
-    m_active->ActiveStop();
-    run([this] {
-        // A running stream ends first: with its port closed under it, it would
-        // only end by falling silent and warn that the unit closed the link.
-        if (m_engine->LinkState == ssStreaming)
-            StopDiag();
-        if (m_port->isActive())
-            m_port->setActive(false);
-        const int before = Port();
-        showPortDialog();
-        if (Port() != before)
-            Initial();
+    // The port closes while the user chooses (the list probes the devices); a new number
+    // opens and detects again.
+    auto* once = new QObject(this);
+    connect(m_session.get(), &Session::portReleased, once, [this, once] {
+        once->deleteLater();
+        Guarded([this] {
+            showPortDialog();
+            m_session->usePort(Port());
+        });
     });
+    m_session->releasePort();
 }
 
 void TForm1::Reconnect1Click() {
-    m_active->ActiveStop();
-    run([this] {
-        setMainWindowVisible(false);
-        try {
-            Initial();
-        } catch (...) {
-            setMainWindowVisible(true);
-            throw;
-        }
-        setMainWindowVisible(true);
-    });
+    m_session->reconnect(Port());
 }
 
 void TForm1::ActiveTests1Click() {
@@ -647,34 +533,11 @@ void TForm1::ActiveTests1Click() {
 }
 
 void TForm1::Scan_unknown_sensorsClick() {
-    if (m_engine->scanRunning() || m_scanPending)
-        return; // the entry is disabled meanwhile
-    if (m_engine->commandRunning() || m_engine->LinkState == ssStreaming) {
-        // A stream (or another exchange) runs below this handler: it ends first, and
-        // the question and the scan come once it has returned, never inside its wait
-        // (a dialog held open there would pass for a unit fallen silent).
-        m_scanPending = true;
-        StopDiag();
-        return;
-    }
-    run([this] { m_engine->Scan_unknown_sensorsClick(); });
+    m_session->scan();
 }
 
 void TForm1::MarkClick() {
-    // Talks to nobody: it reads the stream's clock, so it may run inside any wait.
-    const LinkEngine& e = *m_engine;
-    const int m = e.CurrentModule;
-    if (e.LinkState != ssStreaming || !m_menuState.isOn(MenuState::Collect_oscillo) ||
-        !e.quality().streaming())
-        return;
-    TFormOscillo* w = m_oscillo->window(m);
-    if (!w)
-        return;
-    const std::int64_t x = std::llabs(m_pump->nowMs() - e.StreamStart[m]) + e.TimeOffset[m];
-    const int number = w->recording().addEventMark(x);
-    m_log.add(ColouredLines::Navy, QStringLiteral("Mark %1 at %2 ms").arg(number).arg(x));
-    if (m_menuState.isOn(MenuState::Show_oscillogram))
-        w->requestReplot();
+    m_session->mark();
 }
 
 void TForm1::AboutClick() {
@@ -689,7 +552,7 @@ void TForm1::showPortDialog() {
         return;
     }
     TComSelectForm dialog(
-        Port(), [this](int number) { setPort(number); }, &m_log, this);
+        Port(), [this](int number) { setPort(number); }, &debugLog(), this);
     dialog.fillPresentPorts();
     dialog.exec();
 }
@@ -704,43 +567,15 @@ void TForm1::StoreSettings(const QString& keyPath) {
     ::StoreSettings(keyPath, Port(), m_services.configDir);
 }
 
-int TForm1::Port() const {
-    return m_port->Port();
-}
-
 void TForm1::setPort(int number) {
-    m_port->setPort(number);
-}
-
-// ---- engine
-
-void TForm1::Initial() {
-    m_detecting = true;
-    refreshStatus();
-    try {
-        m_engine->Initial();
-    } catch (...) {
-        m_detecting = false;
-        refreshStatus();
-        fitToModule();
-        throw;
-    }
-    m_detecting = false;
-    if (!m_engine->portLost() && m_port->isActive())
-        m_watch->stop(); // the user reconnected by hand
-    refreshStatus();
-    fitToModule();
-}
-
-bool TForm1::Set_Module(int module) {
-    return m_engine->Set_Module(module);
+    m_port = number;
 }
 
 int TForm1::clientHeight() const {
     return m_client->height();
 }
 
-// ---- the windows the engine drives
+// ---- the windows start-up asks for
 
 void TForm1::createModuleWindows(int module) {
     m_panel->createModuleWindows(module);
@@ -767,12 +602,13 @@ void TForm1::createModuleWindows(int module) {
 
 void TForm1::createCommonWindows() {
     if (!m_activeWindow) {
-        m_activeWindow = new TActiveTest_ECU(*m_active, this);
+        m_activeWindow = new TActiveTest_ECU(m_session->activeTests(), this);
         m_activeWindow->setAttribute(Qt::WA_QuitOnClose, false);
         m_activeWindow->setWindowIcon(windowIcon());
+        m_panel->setActiveTestsWindow(m_activeWindow);
     }
     if (!m_cuError) {
-        m_cuError = new TCU_Error(m_report, this);
+        m_cuError = new TCU_Error(report(), this);
         m_cuError->setObjectName(QStringLiteral("CU_Error"));
         m_cuError->setAttribute(Qt::WA_QuitOnClose, false);
         KeepDesigned(m_cuError->Memo_Error(), QPalette::Base, SkyBlueRgb, Designed::Surface);
@@ -783,16 +619,16 @@ void TForm1::createCommonWindows() {
 void TForm1::createDebugWindow() {
     if (m_debug)
         return;
-    m_debug = new TDebug(m_log, this);
+    m_debug = new TDebug(debugLog(), this);
     KeepOnScreen(m_debug);
     m_debug->setObjectName(QStringLiteral("Debug"));
     connect(m_debug, &TDebug::closed, this,
-            [this] { m_menuState.set(MenuState::Show_debug, false); });
+            [this] { menuState().set(MenuState::Show_debug, false); });
 }
 
 void TForm1::showDetect() {
     if (!m_detect) {
-        m_detect = new TDetectForm([this] { m_engine->goIdle(); }, this);
+        m_detect = new TDetectForm([this] { m_session->goIdle(); }, this);
         KeepOnScreen(m_detect);
     }
     createDebugWindow();
@@ -800,164 +636,10 @@ void TForm1::showDetect() {
     m_detect->show();
 }
 
-void TForm1::closeDetect() {
-    if (m_detect)
-        m_detect->close();
-}
-
-void TForm1::setDetectCaption(const QString& text) {
-    if (m_detect)
-        m_detect->cxLabel1->setText(text);
-}
-
-void TForm1::setDetectModule(const QString& text) {
-    if (m_detect)
-        m_detect->cxLabel_Module->setText(text);
-}
-
-void TForm1::setDetectRange(int min, int max) {
-    if (m_detect)
-        m_detect->DetectingBar->setRange(min, max);
-}
-
-void TForm1::setDetectPosition(int value) {
-    if (m_detect)
-        m_detect->DetectingBar->setValue(value);
-}
-
-void TForm1::setDetectTimes(std::int64_t elapsedMs, std::int64_t leftMs) {
-    if (m_detect)
-        m_detect->setTimes(elapsedMs, leftMs);
-}
-
-void TForm1::setModuleBoxVisible(int module, bool visible) {
-    if (QGroupBox* box = m_panel->ModuleBox(module))
-        box->setVisible(visible);
-}
-
 void TForm1::setNotActiveVisible(bool visible) {
     cxLabel_NotActiveMod->setVisible(visible);
     if (visible)
         cxLabel_NotActiveMod->raise();
-}
-
-void TForm1::setMainWindowVisible(bool visible) {
-    setVisible(visible);
-}
-
-void TForm1::linkLost() {
-    const LinkEngine& e = *m_engine;
-    const bool streaming = e.LinkState == ssStreaming || e.LinkState == ssStopping;
-    // Only a stream the user started with "&Start" comes back; an active test or a
-    // scan never runs on by itself.
-    m_resumeStream = e.LinkState == ssStreaming && e.plainStream();
-    m_resumeModule = e.CurrentModule;
-    // An active test ends with the link: no further phase, no override left behind.
-    m_active->ActiveStop();
-    // A stream says so itself as it ends; the other exchanges report their unit as silent.
-    if (!streaming && (e.LinkState == ssIdle || e.LinkState == ssLinkLost))
-        m_prompts->notify(ClosedUnexpectedly);
-    if (m_menuState.isOn(MenuState::Auto_reconnect))
-        watchForDevice();
-    refreshStatus();
-}
-
-void TForm1::watchForDevice() {
-    m_retries = 0;
-    QString error;
-    if (!m_watch->watch(ComPortDevicePath(Port()), &error))
-        m_log.add(ColouredLines::Red, error);
-}
-
-void TForm1::reconnectSoon() {
-    if (m_closed || !m_engine->portLost() || !m_menuState.isOn(MenuState::Auto_reconnect)) {
-        m_watch->stop();
-        return;
-    }
-    if (m_engine->commandRunning()) {
-        // Never inside another handler's wait: once they all have returned.
-        m_reconnectPending = true;
-        return;
-    }
-    QTimer::singleShot(0, this, [this] { reconnectNow(); });
-}
-
-void TForm1::reconnectNow() {
-    LinkEngine& e = *m_engine;
-    if (m_closed || !e.portLost() || !m_menuState.isOn(MenuState::Auto_reconnect))
-        return;
-    if (m_engine->commandRunning()) {
-        m_reconnectPending = true;
-        return;
-    }
-    if (!PortWatch::usable(ComPortDevicePath(Port())))
-        return; // not yet: the next change in its directory brings us back
-
-    // Start-up begins every module's time line at 0 and selects every supported
-    // register; the stream that resumes continues the recording as it was.
-    const auto timeOffsets = e.TimeOffset;
-    const int m = m_resumeModule;
-    const RegisterRangeT range = RegisterRange(m);
-    std::vector<bool> selected;
-    for (int r = range.first; r <= range.last; ++r)
-        selected.push_back(RegisterTable[r].Selected);
-
-    auto* prompts = static_cast<ReconnectPrompts*>(m_enginePrompts.get());
-    run([&] {
-        m_log.add(ColouredLines::Navy, QStringLiteral("Device is back: reconnecting."));
-        prompts->quiet = true;
-        try {
-            Initial();
-        } catch (...) {
-            // Opening failed (another program probing the new device, say): try again
-            // shortly, a few times, and otherwise wait for the next change.
-            prompts->quiet = false;
-            if (!m_port->isActive()) {
-                if (++m_retries <= MaxRetries)
-                    m_retryTimer->start();
-                return;
-            }
-            throw;
-        }
-        prompts->quiet = false;
-        if (!m_port->isActive())
-            return;
-        m_watch->stop();
-        for (int i = ModuleEcu; i <= ModuleAt; ++i)
-            e.TimeOffset[i] = timeOffsets[i];
-        const bool resume = m_resumeStream;
-        m_resumeStream = false;
-        if (!resume || !e.ModuleState[m].Present)
-            return;
-        if (e.CurrentModule != m && !Set_Module(m))
-            return;
-        for (int r = range.first; r <= range.last; ++r) {
-            TMopaProtocol& reg = RegisterTable[r];
-            const bool want = selected[std::size_t(r - range.first)] && !reg.Unsupported;
-            if (reg.Selected == want)
-                continue;
-            reg.Selected = want;
-            if (TSelectSensorDlg* dlg = m_panel->SensorDialog(m))
-                dlg->setChecked(reg.ListIndex, want);
-        }
-        m_panel->Show_Indicators();
-        Set_Packets();
-        m_log.add(ColouredLines::Navy, QStringLiteral("Stream resumes."));
-        m_engine->StartClick();
-    });
-    prompts->quiet = false;
-    refreshStatus();
-}
-
-void TForm1::closeActiveTests() {
-    m_active->ActiveStop();
-    if (m_activeWindow)
-        m_activeWindow->close();
-}
-
-void TForm1::setBufferStatus(int bytes) {
-    if (m_debug)
-        m_debug->setBufferStatus(bytes);
 }
 
 // ---- status line
@@ -967,40 +649,37 @@ int TForm1::statusHeight() const {
 }
 
 LinkStatusView TForm1::statusView() const {
-    const LinkEngine& e = *m_engine;
+    const SessionStatus s = m_session->status();
     LinkStatusView v;
     v.com = Port();
     const QString path = ComPortDevicePath(v.com);
     const QFileInfo info(path);
     v.device = info.isSymLink() ? info.symLinkTarget() : path;
-    const int m = e.CurrentModule;
-    if (m >= 0 && m < ModuleSlots && e.ModuleState[m].Present)
-        v.unit = e.ModuleState[m].ShortName.trimmed();
-    if (e.portLost())
-        v.activity = m_menuState.isOn(MenuState::Auto_reconnect) ? LinkActivity::Reconnecting
+    if (s.modulePresent())
+        v.unit = s.shortName[std::size_t(s.currentModule)].trimmed();
+    if (s.portLost)
+        v.activity = menuState().isOn(MenuState::Auto_reconnect) ? LinkActivity::Reconnecting
                                                                  : LinkActivity::Lost;
-    else if (m_detecting)
+    else if (s.detecting)
         v.activity = LinkActivity::Detecting;
-    else if (!m_port->isActive())
+    else if (!s.portActive)
         v.activity = LinkActivity::NotConnected;
-    else if (e.LinkState == ssStreaming || e.LinkState == ssStopping)
+    else if (s.streaming())
         v.activity = LinkActivity::Streaming;
-    else if (e.LinkState == ssBusy)
+    else if (s.linkState == ssBusy)
         v.activity = LinkActivity::Busy;
-    else if (e.LinkState == ssScanning)
+    else if (s.linkState == ssScanning)
         v.activity = LinkActivity::Scanning;
     else
         v.activity = LinkActivity::Idle;
 
-    const LinkQuality& q = e.quality();
-    if (q.streaming() || q.frames() > 0) {
+    if (s.qualityStreaming || s.frames > 0) {
         v.hasFigures = true;
-        v.live = q.live();
-        if (q.streaming()) {
-            const std::int64_t now = m_pump->nowMs();
-            v.framesPerSecond = q.framesPerSecond(now);
-            v.bytesPerSecond = q.bytesPerSecond(now);
-            v.sinceLastFrameMs = q.sinceLastFrame(now);
+        v.live = s.live;
+        if (s.qualityStreaming) {
+            v.framesPerSecond = s.framesPerSecond;
+            v.bytesPerSecond = s.bytesPerSecond;
+            v.sinceLastFrameMs = s.lastFrameMs < 0 ? -1 : m_session->nowMs() - s.lastFrameMs;
         } else {
             // The last stream's figures as they were when it ended.
             const LinkStatusView& before = m_statusLine->shown();
@@ -1008,13 +687,13 @@ LinkStatusView TForm1::statusView() const {
             v.bytesPerSecond = before.bytesPerSecond;
             v.sinceLastFrameMs = before.sinceLastFrameMs;
         }
-        v.rejected = q.rejected();
+        v.rejected = s.rejected;
     }
     return v;
 }
 
 void TForm1::refreshStatus() {
-    if (!m_statusLine)
+    if (!m_statusLine || !m_session)
         return;
     const LinkStatusView v = statusView();
     m_statusLine->setStatus(v);
@@ -1022,8 +701,7 @@ void TForm1::refreshStatus() {
     setValuesStale(v.hasFigures && !v.live);
     if (QAction* mark = action(QStringLiteral("Mark")))
         mark->setEnabled(v.activity == LinkActivity::Streaming &&
-                         m_menuState.isOn(MenuState::Collect_oscillo));
-    recordLinkQuality();
+                         menuState().isOn(MenuState::Collect_oscillo));
 }
 
 void TForm1::setValuesStale(bool stale) {
@@ -1043,32 +721,6 @@ void TForm1::setValuesStale(bool stale) {
         }
         box->setProperty("zvStale", stale);
     }
-}
-
-void TForm1::recordLinkQuality() {
-    const LinkEngine& e = *m_engine;
-    const LinkQuality& q = e.quality();
-    const int m = e.CurrentModule;
-    if (!q.streaming() || !m_menuState.isOn(MenuState::Record_link_quality) ||
-        !m_menuState.isOn(MenuState::Collect_oscillo) || m < 0 || m >= ModuleSlots)
-        return;
-    TFormOscillo* w = m_oscillo->window(m);
-    if (!w)
-        return;
-    const std::int64_t now = m_pump->nowMs();
-    if (m_linkStreamStart != e.StreamStart[m]) {
-        // A new stream (or a cleared time line): a point at once, then once a second.
-        m_linkStreamStart = e.StreamStart[m];
-        m_nextLinkPointMs = now;
-        m_linkRejectedBefore = q.rejected();
-    }
-    if (now < m_nextLinkPointMs)
-        return;
-    m_nextLinkPointMs = now + LinkQualitySeries::PeriodMs;
-    const std::int64_t x = std::llabs(now - e.StreamStart[m]) + e.TimeOffset[m];
-    LinkQualitySeries::record(w->recording(), x, q.framesPerSecond(now),
-                              double(q.rejected() - m_linkRejectedBefore));
-    m_linkRejectedBefore = q.rejected();
 }
 
 // ---- events
@@ -1102,24 +754,33 @@ void TForm1::closeEvent(QCloseEvent* event) {
         event->accept();
         return;
     }
-    m_watch->stop();
-    m_retryTimer->stop();
-    // An active test ends with the program, whatever its window shows.
-    m_active->ActiveStop();
-    if (m_engine->commandRunning()) {
-        // A stream (or start-up) runs in a loop nested below this event: close once
-        // it has returned, so nothing it uses goes away under it.
+    // The session stops what runs (a stream, a test, a scan), waits for it to return and
+    // closes the port; the window closes when it says so.
+    m_closing = true;
+    m_inCloseEvent = true;
+    m_session->requestClose();
+    m_inCloseEvent = false;
+    if (m_closed)
+        event->accept(); // closed at once (nothing ran)
+    else
         event->ignore();
-        m_closePending = true;
-        StopDiag();
-        if (m_engine->scanRunning())
-            m_engine->goIdle();
+}
+
+void TForm1::sessionClosed(const QStringList& problems) {
+    if (m_closed)
         return;
+    QStringList said = problems;
+    // Closing always ends the program: a setting that cannot be written is said, and
+    // the closing goes on.
+    try {
+        StoreSettings(SettingsKeyPath);
+    } catch (const std::exception& e) {
+        said.prepend(QString::fromUtf8(e.what()));
     }
-    Guarded([this] { FormClose(); });
+    for (const QString& problem : said)
+        ReportError(problem);
     m_closed = true;
-    event->accept();
-    m_oscillo->discardJournals();
+    m_oscillo->discardRecovered();
     for (int m : {ModuleEcu, ModuleAt})
         if (TFormOscillo* w = m_oscillo->window(m))
             w->hide();
@@ -1129,14 +790,18 @@ void TForm1::closeEvent(QCloseEvent* event) {
           static_cast<QWidget*>(m_about.data())})
         if (w)
             w->hide();
+    if (!m_inCloseEvent)
+        close();
     emit closed();
 }
 
 void TForm1::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
     // What the panel needs, so that a window the screen keeps smaller scrolls it.
-    const int module = m_engine->CurrentModule;
+    if (!m_session || !m_panel)
+        return;
+    const int module = m_session->status().currentModule;
     const bool panel = m_panel->ModuleBox(module) && m_panel->ModuleBox(module)->isVisibleTo(this);
     m_client->setMinimumSize(panel ? PanelWidth : 0,
-                             panel ? qMax(0, m_engine->ModuleState[module].ClientHeight) : 0);
+                             panel ? qMax(0, m_panel->clientHeight(module)) : 0);
 }

@@ -1,12 +1,11 @@
 #pragma once
 
 #include "active/active_window.h"
-#include "active/test_runner.h"
 #include "diagnosis/report_window.h"
-#include "link/link_engine.h"
 #include "link/menu_state.h"
 #include "link/seams.h"
 #include "protocol/coloured_lines.h"
+#include "session/session.h"
 #include "shell/about_window.h"
 #include "shell/debug_window.h"
 #include "shell/detection_window.h"
@@ -18,14 +17,12 @@
 #include <functional>
 #include <memory>
 
-class EngineConverters;
-class EnginePanelLink;
-class FaultCodeReader;
+class ActiveTimers;
+class DeviceWatch;
 class IndicatorPanel;
 class OscFileDialogs;
 class OscilloController;
 class QLabel;
-class PortWatch;
 class QTimer;
 class StatusLine;
 struct LinkStatusView;
@@ -37,7 +34,7 @@ enum class KeyCode : int {
 
 // What tests replace; null members get the real thing.
 struct MainServices {
-    EventPump* pump = nullptr;             // the Qt event loop and the steady clock
+    EventPump* pump = nullptr;             // a virtual clock: the session runs on the UI thread
     LinkPort* port = nullptr;              // the serial port component
     Prompts* prompts = nullptr;            // message boxes
     QString configDir;                     // settings files; empty: the configuration directory
@@ -46,12 +43,14 @@ struct MainServices {
     // Shows the port selection; null: the "Select Com port" dialog.
     std::function<void()> choosePort;
     ActiveTimers* activeTimers = nullptr; // the active tests' tick; null: Qt timers
+    DeviceWatch* watch = nullptr;         // a pulled cable's device; null: inotify
 };
 
-// The main window: the menu, the "not active" label and the units' indicator
-// panels, the host of the link engine (whose operations it publishes as its own)
-// and the owner of the serial port and of every window start-up creates.
-class TForm1 : public QMainWindow, public LinkView {
+// The main window: the menu, the "not active" label, the units' indicator panels and the
+// status line — a view of the session, which owns the link and the recordings. Its menu
+// handlers hand commands to the session; what the session reports comes back as signals
+// and snapshots. It owns the windows start-up asks for.
+class TForm1 : public QMainWindow {
     Q_OBJECT
 public:
     using Services = MainServices;
@@ -62,8 +61,6 @@ public:
     // ---- handlers
     void FormCreate();
     void FormKeyDown(KeyCode key);
-    // The work of closing; throws what it met (the close handler reports it).
-    void FormClose();
     void StartClick();
     void ECU1Click();
     void AT1Click();
@@ -75,9 +72,6 @@ public:
     void ClearAlloscillogramClick();
     void SaveOscillogramm1Click();
     void LoadOscillogram1Click();
-    // Saves and clears the current module's oscillogram after a run, when
-    // "&Oscillogram autosave and clear" is checked; label names the run.
-    void Oscillo_Autosave(const QString& label);
     void Collect_debugClick();
     void Show_debugClick();
     void Save_debugClick();
@@ -98,30 +92,15 @@ public:
     void LoadSettings(const QString& keyPath);
     void StoreSettings(const QString& keyPath);
 
-    // ---- the engine's operations
-    bool WaitForMngRespond(int command, bool showMessage) {
-        return m_engine->WaitForMngRespond(command, showMessage);
-    }
-    ParamReply WaitForParamRespond(int row) { return m_engine->WaitForParamRespond(row); }
-    bool CUStopRequest() { return m_engine->CUStopRequest(); }
-    void Initial();
-    bool Set_Module(int module);
-    bool Diagnostics() { return m_engine->Diagnostics(); }
-    void Set_Packets() { m_engine->Set_Packets(); }
-    void StartDiag() { m_engine->StartDiag(); }
-    void StopDiag() { m_engine->StopDiag(); }
-    bool WaitForAnswerRespond() { return m_engine->WaitForAnswerRespond(); }
-    void Diagnostics_ECUActive() { m_engine->Diagnostics_ECUActive(); }
-
     // ---- state and parts
-    LinkEngine& engine() const { return *m_engine; }
-    MenuState& menuState() { return m_menuState; }
-    DebugLog& debugLog() { return m_log; }
-    ColouredLines& report() { return m_report; }
+    Session& session() { return *m_session; }
+    MenuState& menuState() const { return m_session->menu(); }
+    DebugLog& debugLog() const { return m_session->log(); }
+    ColouredLines& report() const { return m_session->report(); }
     const MainMenu& mainMenu() const { return m_menu; }
     QAction* action(const QString& name) const { return m_menu.action(name); }
-    LinkPort& DurIveRada() const { return *m_port; }
-    int Port() const;
+    // The COM number the next open uses (the stored "Port" setting).
+    int Port() const { return m_port; }
     void setPort(int number);
     IndicatorPanel& indicatorPanel() const { return *m_panel; }
     OscilloController& oscillo() const { return *m_oscillo; }
@@ -132,8 +111,6 @@ public:
     TCU_Error* CU_Error() const { return m_cuError; }
     TAboutForm* AboutBox() const { return m_about; }
     TActiveTest_ECU* ActiveTest_ECU() const { return m_activeWindow; }
-    // The active tests; ActiveStop() ends any run they have going.
-    ActiveTestRunner& activeTests() const { return *m_active; }
 
     // The client area's height, as start-up sets it.
     int clientHeight() const;
@@ -144,26 +121,6 @@ public:
     void refreshStatus();
     // Values on the gauges come from an earlier stream and are dimmed.
     bool valuesStale() const { return m_stale; }
-    // Waits for a pulled cable's device to come back (while "Reconnect &automatically"
-    // is checked and the link is lost).
-    const PortWatch& portWatch() const { return *m_watch; }
-
-    // LinkView
-    void createModuleWindows(int module) override;
-    void createCommonWindows() override;
-    void showDetect() override;
-    void closeDetect() override;
-    void setDetectCaption(const QString& text) override;
-    void setDetectModule(const QString& text) override;
-    void setDetectRange(int min, int max) override;
-    void setDetectPosition(int value) override;
-    void setDetectTimes(std::int64_t elapsedMs, std::int64_t leftMs) override;
-    void setModuleBoxVisible(int module, bool visible) override;
-    void setNotActiveVisible(bool visible) override;
-    void setMainWindowVisible(bool visible) override;
-    void setBufferStatus(int bytes) override;
-    void linkLost() override;
-    void closeActiveTests() override;
 
     static constexpr int MaxWidth = 435;
 
@@ -178,6 +135,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void bindSession();
     void bindMenu();
     void bindCheck(const QString& name, MenuState::Item item);
     // Whether an entry talks to the unit: those are disabled while a scan runs.
@@ -186,43 +144,28 @@ private:
     void bindTalking(const QString& name);
     void onTriggered(const QString& name, std::function<void()> handler);
     void showPortDialog();
-    // True when the port is open; otherwise says so with the way out.
-    bool portOpenOrAdvise();
+    void createModuleWindows(int module);
+    void createCommonWindows();
     void createDebugWindow();
+    void showDetect();
     void centre();
     void fitToModule();
-    // Runs a handler that talks to the unit as the engine's command (never nested
-    // in another one's wait): reports what it throws, and closes the window
-    // afterwards when a close was asked for meanwhile.
-    void run(const std::function<void()>& handler);
+    void setNotActiveVisible(bool visible);
     LinkStatusView statusView() const;
     void setValuesStale(bool stale);
-    void recordLinkQuality();
     int statusHeight() const;
-    void watchForDevice();
-    void reconnectSoon();
-    void reconnectNow();
+    void showValues();
+    // The session finished its closing steps: the settings, the problems, the windows.
+    void sessionClosed(const QStringList& problems);
 
     Services m_services;
-    std::unique_ptr<EventPump> m_ownPump;
-    std::unique_ptr<LinkPort> m_ownPort;
     std::unique_ptr<Prompts> m_ownPrompts;
-    EventPump* m_pump = nullptr;
-    LinkPort* m_port = nullptr;
     Prompts* m_prompts = nullptr;
-
-    DebugLog m_log;
-    ColouredLines m_report;
-    MenuState m_menuState;
+    std::unique_ptr<Session> m_session;
     MainMenu m_menu;
-    std::unique_ptr<LinkEngine> m_engine;
-    std::unique_ptr<EnginePanelLink> m_panelLink;
     std::unique_ptr<IndicatorPanel> m_panel;
-    std::unique_ptr<EngineConverters> m_converters;
-    std::unique_ptr<FaultCodeReader> m_faults;
     std::unique_ptr<OscilloController> m_oscillo;
-    std::unique_ptr<QtActiveTimers> m_ownActiveTimers;
-    std::unique_ptr<ActiveTestRunner> m_active;
+    int m_port = 0;
 
     QWidget* m_client = nullptr;
     QPointer<TDetectForm> m_detect;
@@ -233,23 +176,13 @@ private:
 
     StatusLine* m_statusLine = nullptr;
     QTimer* m_statusTimer = nullptr;
-    bool m_detecting = false; // start-up runs
     bool m_stale = false;
-    // The link series of the running stream: next time a point is due, rejects so far.
-    std::int64_t m_nextLinkPointMs = 0;
-    std::uint64_t m_linkRejectedBefore = 0;
-    std::int64_t m_linkStreamStart = -1;
+    // The last figures of a stream, kept as they were when it ended.
+    double m_lastFramesPerSecond = 0.0;
+    double m_lastBytesPerSecond = 0.0;
+    std::int64_t m_lastSinceFrame = -1;
 
-    // Automatic reconnection after a pulled cable.
-    std::unique_ptr<Prompts> m_enginePrompts; // m_prompts, non-blocking while reconnecting
-    PortWatch* m_watch = nullptr;
-    QTimer* m_retryTimer = nullptr; // the device is there but could not be used yet
-    int m_retries = 0;
-    bool m_reconnectPending = false; // waits for the running handlers to return
-    bool m_resumeStream = false;     // a plain stream ran when the cable went
-    int m_resumeModule = 0;
-
-    bool m_closePending = false; // a close waits for the running command to return
-    bool m_scanPending = false;  // a scan waits for it too
+    bool m_closing = false; // the session is closing; the window follows when it is done
     bool m_closed = false;
+    bool m_inCloseEvent = false;
 };

@@ -5,7 +5,6 @@
 #include "values/lamp.h"
 #include "values/lamp_caption.h"
 #include "values/module_boxes.h"
-#include "values/panel_link.h"
 
 #include <QLayout>
 #include <QScreen>
@@ -16,20 +15,9 @@ QColor rgb(std::uint32_t colour) {
     return QColor::fromRgb(colour & 0xFFFFFF);
 }
 
-// The table refers to the controls; when a control goes (the main window closes)
-// the reference goes with it.
-template <typename Control, typename Widget>
-void forgetOnDestroy(Widget* widget, int row, Control* TMopaProtocol::*field) {
-    Control* control = widget;
-    QObject::connect(widget, &QObject::destroyed, [row, field, control] {
-        if (RegisterTable[row].*field == control)
-            RegisterTable[row].*field = nullptr;
-    });
-}
-
 } // namespace
 
-IndicatorPanel::IndicatorPanel(PanelLink& link, QWidget* client) : m_link(link), m_client(client) {}
+IndicatorPanel::IndicatorPanel(QWidget* client) : m_client(client) {}
 
 IndicatorPanel::~IndicatorPanel() = default;
 
@@ -58,9 +46,25 @@ TSelectSensorDlg* IndicatorPanel::SensorDialog(int module) const {
     return validModule(module) ? m_dialogs[module].data() : nullptr;
 }
 
+TjsCoolGauge* IndicatorPanel::gauge(int row) const {
+    return validRow(row) ? m_gauges[row].data() : nullptr;
+}
+
+ThhALed* IndicatorPanel::lamp(int row) const {
+    return validRow(row) ? m_lamps[row].data() : nullptr;
+}
+
+LampCaption* IndicatorPanel::caption(int row) const {
+    return validRow(row) ? m_captions[row].data() : nullptr;
+}
+
+int IndicatorPanel::clientHeight(int module) const {
+    return validModule(module) ? m_clientHeights[module] : 0;
+}
+
 void IndicatorPanel::showGauge(int row, QGroupBox* box, int top) {
-    TMopaProtocol& r = RegisterTable[row];
-    if (!r.Gauge) {
+    const TMopaProtocol& r = RegisterTable[row];
+    if (!m_gauges[row]) {
         auto* gauge = new TjsCoolGauge(box);
         gauge->setObjectName(QStringLiteral("Gauge%1").arg(row));
         // Black on the system's window colour: the look's Text on its Base, so
@@ -69,58 +73,45 @@ void IndicatorPanel::showGauge(int row, QGroupBox* box, int top) {
         gauge->setRange(r.Min, r.Max);
         gauge->setCaptionFormat(r.Display);
         gauge->setToolTip(r.Hint);
-        r.Gauge = gauge;
-        forgetOnDestroy<GaugeControl>(gauge, row, &TMopaProtocol::Gauge);
+        m_gauges[row] = gauge;
     }
-    if (auto* gauge = dynamic_cast<TjsCoolGauge*>(r.Gauge)) {
-        gauge->setGeometry(GaugeLeft, top, GaugeWidth, GaugeHeight);
-        gauge->show();
-    }
+    m_gauges[row]->setGeometry(GaugeLeft, top, GaugeWidth, GaugeHeight);
+    m_gauges[row]->show();
 }
 
 void IndicatorPanel::showLamp(int row, QGroupBox* box, int top) {
-    TMopaProtocol& r = RegisterTable[row];
-    if (!r.Lamp) {
+    const TMopaProtocol& r = RegisterTable[row];
+    if (!m_lamps[row]) {
         auto* lamp = new ThhALed(box);
         lamp->setObjectName(QStringLiteral("Lamp%1").arg(row));
         lamp->setColors(QColor(0x00, 0xFF, 0x00), QColor(0x00, 0x80, 0x00));
         lamp->setOn(false);
         lamp->setToolTip(r.Hint);
-        r.Lamp = lamp;
-        forgetOnDestroy<LampControl>(lamp, row, &TMopaProtocol::Lamp);
+        m_lamps[row] = lamp;
     }
-    if (!r.Caption) {
+    if (!m_captions[row]) {
         auto* caption = new LampCaption(r.Display, box);
         caption->setObjectName(QStringLiteral("Caption%1").arg(row));
-        r.Caption = caption;
-        forgetOnDestroy<CaptionControl>(caption, row, &TMopaProtocol::Caption);
+        m_captions[row] = caption;
     }
-    if (auto* lamp = dynamic_cast<ThhALed*>(r.Lamp)) {
-        lamp->setGeometry(LampLeft, top, LampSize, LampSize);
-        lamp->show();
-    }
-    if (auto* caption = dynamic_cast<LampCaption*>(r.Caption)) {
-        const int width = qMax(0, box->width() - CaptionLeft - 4);
-        caption->setGeometry(CaptionLeft, top, width, LampSize);
-        caption->show();
-    }
+    m_lamps[row]->setGeometry(LampLeft, top, LampSize, LampSize);
+    m_lamps[row]->show();
+    const int width = qMax(0, box->width() - CaptionLeft - 4);
+    m_captions[row]->setGeometry(CaptionLeft, top, width, LampSize);
+    m_captions[row]->show();
 }
 
 void IndicatorPanel::hideControls(int row) {
-    const TMopaProtocol& r = RegisterTable[row];
-    if (r.Kind == RegisterKind::Gauge) {
-        if (auto* gauge = dynamic_cast<QWidget*>(r.Gauge))
-            gauge->hide();
-    } else if (r.Kind == RegisterKind::Lamp) {
-        if (auto* lamp = dynamic_cast<QWidget*>(r.Lamp))
-            lamp->hide();
-        if (auto* caption = dynamic_cast<QWidget*>(r.Caption))
-            caption->hide();
-    }
+    if (m_gauges[row])
+        m_gauges[row]->hide();
+    if (m_lamps[row])
+        m_lamps[row]->hide();
+    if (m_captions[row])
+        m_captions[row]->hide();
 }
 
-void IndicatorPanel::Show_Indicators() {
-    const int module = m_link.currentModule();
+void IndicatorPanel::Show_Indicators(const PanelLayout& layout) {
+    const int module = layout.module;
     if (!validModule(module))
         return;
     createModuleWindows(module);
@@ -129,32 +120,20 @@ void IndicatorPanel::Show_Indicators() {
 
     int gaugeTop = FirstTop;
     int lampTop = FirstTop;
-    if (m_seriesRule)
-        m_seriesRule->beginRebuild(module);
-
-    const int first = qMax(1, m_link.firstRegister());
-    const int last = qMin(RegisterCount, m_link.lastRegister());
-    for (int row = first; row <= last; ++row) {
-        // The series rule sees every row and decides itself (it skips unsupported
-        // rows, deactivates unselected ones).
-        if (m_seriesRule)
-            m_seriesRule->apply(module, row);
+    for (const PanelLayout::Row& entry : layout.rows) {
+        const int row = entry.row;
+        if (!validRow(row))
+            continue;
         const TMopaProtocol& r = RegisterTable[row];
-        if (!r.Unsupported) {
-            if (r.Selected) {
-                if (r.Kind == RegisterKind::Gauge && moduleBox) {
-                    showGauge(row, moduleBox, gaugeTop);
-                    gaugeTop += GaugeStep;
-                } else if (r.Kind == RegisterKind::Lamp && registersBox) {
-                    showLamp(row, registersBox, lampTop);
-                    lampTop += LampStep;
-                }
-            } else {
-                hideControls(row);
-            }
+        if (!entry.selected) {
+            hideControls(row);
+        } else if (r.Kind == RegisterKind::Gauge && moduleBox) {
+            showGauge(row, moduleBox, gaugeTop);
+            gaugeTop += GaugeStep;
+        } else if (r.Kind == RegisterKind::Lamp && registersBox) {
+            showLamp(row, registersBox, lampTop);
+            lampTop += LampStep;
         }
-        // The window stays live while the panel is built.
-        m_link.processPending();
     }
 
     m_nextGaugeTop = gaugeTop;
@@ -164,17 +143,14 @@ void IndicatorPanel::Show_Indicators() {
         registersBox->resize(registersBox->width(), lampTop + 6);
     if (moduleBox)
         moduleBox->resize(moduleBox->width(), moduleHeight);
-    m_link.setClientHeight(module, moduleHeight + 6);
-    Set_SizePos();
+    m_clientHeights[module] = moduleHeight + 6;
+    Set_SizePos(module);
 }
 
-void IndicatorPanel::Set_SizePos() {
-    if (!m_client)
+void IndicatorPanel::Set_SizePos(int module) {
+    if (!m_client || !validModule(module))
         return;
     QWidget* main = m_client->window();
-    const int module = m_link.currentModule();
-    if (!validModule(module))
-        return;
     // Whatever the window has around its client area (the menu bar) stays.
     if (main != m_client && main->layout())
         main->layout()->activate();
@@ -184,7 +160,7 @@ void IndicatorPanel::Set_SizePos() {
     if (auto* parent = m_client->parentWidget(); parent && parent != main)
         shown = parent;
     const int around = main == m_client ? 0 : main->height() - shown->height();
-    main->resize(main->width(), m_link.clientHeight(module) + qMax(0, around));
+    main->resize(main->width(), m_clientHeights[module] + qMax(0, around));
 
     if (QScreen* screen = main->screen()) {
         const QRect desk = screen->availableGeometry();
@@ -198,54 +174,40 @@ void IndicatorPanel::Set_SizePos() {
     }
 }
 
-void IndicatorPanel::clearSensorList(int module) {
-    createModuleWindows(module);
-    if (TSelectSensorDlg* dlg = SensorDialog(module))
-        dlg->clearItems();
+void IndicatorPanel::setSensorList(const SensorList& list) {
+    createModuleWindows(list.module);
+    TSelectSensorDlg* dlg = SensorDialog(list.module);
+    if (!dlg || dlg->isVisible())
+        return; // the user is choosing: the list they see stays as it is
+    dlg->clearItems();
+    for (qsizetype i = 0; i < list.names.size(); ++i) {
+        dlg->addItem(list.names[i]);
+        if (std::size_t(i) < list.checked.size())
+            dlg->setChecked(int(i), list.checked[std::size_t(i)]);
+    }
 }
 
-int IndicatorPanel::addSensor(int module, const QString& name) {
-    createModuleWindows(module);
-    TSelectSensorDlg* dlg = SensorDialog(module);
-    return dlg ? dlg->addItem(name) : -1;
+void IndicatorPanel::showValues(const LiveValues::Snapshot& values) {
+    for (int row = 1; row <= RegisterCount; ++row) {
+        if (m_gauges[row] && values.hasReading[row])
+            m_gauges[row]->setReading(values.reading[row]);
+        if (m_lamps[row])
+            m_lamps[row]->setOn(values.lampOn[row]);
+    }
 }
 
-void IndicatorPanel::Select_sensorsClick() {
-    if (m_link.streaming())
-        m_link.StopDiag();
-    const int module = m_link.currentModule();
+void IndicatorPanel::Select_sensorsClick(
+    int module, const std::function<void(int, std::vector<bool>)>& apply) {
     TSelectSensorDlg* dlg = SensorDialog(module);
     if (!dlg)
         return;
     dlg->exec();
     if (!dlg->Changed)
         return;
-
-    // Every row starts unselected and the walk goes forward, so a high-byte or
-    // group row selected for a later row is not cleared again.
-    const int first = qMax(1, m_link.firstRegister());
-    const int last = qMin(RegisterCount, m_link.lastRegister());
-    int group = 0;
-    for (int row = first; row <= last; ++row) {
-        TMopaProtocol& r = RegisterTable[row];
-        if (r.Unsupported)
-            continue;
-        r.Selected = false;
-        if (r.isGroup())
-            group = row;
-        if (r.Kind == RegisterKind::None)
-            continue;
-        r.Selected = dlg->isChecked(r.ListIndex);
-        if (!r.Selected)
-            continue;
-        // Both bytes of a 16-bit value are requested, high byte first.
-        if (HasHighByteRow(row) && !RegisterTable[row - 1].Unsupported)
-            RegisterTable[row - 1].Selected = true;
-        // A lamp needs its group byte.
-        if (r.isBit() && group >= first && !RegisterTable[group].Unsupported)
-            RegisterTable[group].Selected = true;
-    }
     dlg->Changed = false;
-    Show_Indicators();
-    m_link.Set_Packets();
+    std::vector<bool> checked(std::size_t(dlg->count()));
+    for (int i = 0; i < dlg->count(); ++i)
+        checked[std::size_t(i)] = dlg->isChecked(i);
+    if (apply)
+        apply(module, std::move(checked));
 }

@@ -27,7 +27,7 @@ TEST(LiveBalance, AutomaticBalanceFindsTheSimulatorsWeakCylinder) {
     EngineConverters converters(*rig.engine);
     rig.engine->setConverters(&converters);
     rig.engine->Initial();
-    ASSERT_EQ(rig.engine->CurrentModule, ModuleEcu);
+    ASSERT_EQ(rig.engine->CurrentModule(), ModuleEcu);
     ASSERT_EQ(ActiveTable[15].Available, 1);
 
     QtActiveTimers timers;
@@ -61,7 +61,7 @@ TEST(LiveBalance, AutomaticBalanceFindsTheSimulatorsWeakCylinder) {
     EXPECT_TRUE(lines[7].startsWith("Weakest cylinder: 4 (its cut lowered the speed by "))
         << lines[7].toStdString();
     EXPECT_EQ(runner.TestMode(), tmIdle);
-    EXPECT_EQ(rig.engine->LinkState, ssIdle);
+    EXPECT_EQ(rig.engine->LinkState(), ssIdle);
     EXPECT_TRUE(rig.prompts.warnings.isEmpty()) << rig.prompts.warnings.join('\n').toStdString();
 }
 

@@ -1,3 +1,4 @@
+#include "support/engine_access.h"
 #include "active/active_rig.h"
 
 #include "protocol/active_tests.h"
@@ -30,8 +31,8 @@ protected:
         EXPECT_EQ(runner.TestMode(), tmIdle);
         EXPECT_FALSE(runner.isRunning());
         EXPECT_EQ(runner.TestEndTime(), 0);
-        EXPECT_TRUE(rig.link.engine.ActivePacket.Request.isEmpty());
-        EXPECT_EQ(rig.link.engine.LinkState, ssIdle);
+        EXPECT_TRUE(rig.link.engine.ActivePacket().Request.isEmpty());
+        EXPECT_EQ(rig.link.engine.LinkState(), ssIdle);
         EXPECT_FALSE(rig.timers.tickActive());
         EXPECT_FALSE(rig.link.unit.streaming()) << "the unit got its stop request";
     }
@@ -52,7 +53,7 @@ TEST_F(Runner, ManualRunSendsTheMarkedTestsUntilStopped) {
                                       "0A8900"});
     EXPECT_EQ(rig.stops(), std::vector<std::int64_t>{t0 + 3000});
     expectIdle();
-    const std::int64_t end = rig.link.engine.TimeOffset[ModuleEcu];
+    const std::int64_t end = rig.link.engine.TimeOffset(ModuleEcu);
     EXPECT_EQ(rig.marks(), (QStringList{QStringLiteral("end mark 2 #ff0000 at %1").arg(end),
                                         "autosave 2 ACTIVE Manual registers"}));
     EXPECT_TRUE(rig.link.logLines().contains("MANUAL TESTS STRST"));
@@ -243,7 +244,7 @@ TEST_F(Runner, EveryWayOutEndsTheWholeRun) {
             EXPECT_EQ(fresh.runner.TestMode(), tmIdle) << name;
             EXPECT_FALSE(fresh.runner.isRunning()) << name;
             EXPECT_FALSE(fresh.timers.tickActive()) << name;
-            EXPECT_TRUE(fresh.link.engine.ActivePacket.Request.isEmpty()) << name;
+            EXPECT_TRUE(fresh.link.engine.ActivePacket().Request.isEmpty()) << name;
             // No cylinder is cut after the way out, nothing goes to the AT unit, and
             // no active request goes out at all once the way out could be seen (a unit
             // that falls silent between two streams is seen at the next one).
@@ -398,11 +399,11 @@ TEST_F(Runner, StartDuringAPlainStreamWaitsForItsLoopToReturn) {
 }
 
 TEST_F(Runner, StartRefusedWhenTheLinkStaysBusy) {
-    rig.link.engine.LinkState = ssBusy;
+    LinkEngineTestAccess::LinkState(rig.link.engine) = ssBusy;
     runner.SButton_SelfLearnig();
     pump.runUntil(pump.nowMs() + 11000);
     EXPECT_FALSE(runner.startPending());
-    rig.link.engine.LinkState = ssIdle;
+    LinkEngineTestAccess::LinkState(rig.link.engine) = ssIdle;
     pump.runUntil(pump.nowMs() + 1000);
     EXPECT_TRUE(rig.streamRequests().empty());
     EXPECT_TRUE(rig.link.logLines().contains("Active test not started: the link stayed busy."));

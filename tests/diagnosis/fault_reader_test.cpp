@@ -1,3 +1,4 @@
+#include "support/engine_access.h"
 #include "diagnosis/fault_reader.h"
 #include "protocol/rtf_test_reader.h"
 #include "support/case_name.h"
@@ -50,7 +51,7 @@ protected:
         rig.port.clearWrites();
         reader.setShowReport([this] {
             ++shows;
-            stateWhenShown = rig.engine.LinkState;
+            stateWhenShown = rig.engine.LinkState();
         });
         logStart = rig.log.count();
     }
@@ -133,7 +134,7 @@ TEST_P(Replies, GoIntoTheReportAndTheFile) {
     read(c.mode);
 
     EXPECT_EQ(body(), c.body);
-    EXPECT_EQ(rig.engine.LinkState, ssIdle);
+    EXPECT_EQ(rig.engine.LinkState(), ssIdle);
     EXPECT_EQ(stateWhenShown, ssBusy);
     EXPECT_EQ(shows, 1);
     EXPECT_TRUE(rig.engine.RxData().isEmpty());
@@ -283,11 +284,11 @@ TEST_F(Reader, DebugLinesWithCollectionOn) {
 }
 
 TEST_F(Reader, NoDebugLinesWithCollectionOff) {
-    rig.engine.OverMaxSeen = 1;
+    LinkEngineTestAccess::OverMaxSeen(rig.engine) = 1;
     script({{110, "ff025500ff"}});
     read(1);
     EXPECT_EQ(rig.log.count(), logStart);
-    EXPECT_EQ(rig.engine.OverMaxSeen, 1); // cleared only with the frame's log lines
+    EXPECT_EQ(rig.engine.OverMaxSeen(), 1); // cleared only with the frame's log lines
 }
 
 TEST_F(Reader, ReadingsAccumulateInTheReport) {
@@ -314,7 +315,7 @@ TEST_F(Reader, UnitThatIgnoresTheStopIsReportedAndTheReadingEndsIdle) {
     read(1);
     EXPECT_EQ(rig.prompts.warnings, QStringList{"ECU did not respond for Exit from diag." + CR +
                                                 "Communication closed."});
-    EXPECT_EQ(rig.engine.LinkState, ssIdle);
+    EXPECT_EQ(rig.engine.LinkState(), ssIdle);
     EXPECT_EQ(body().size(), 2);
 }
 
@@ -323,7 +324,7 @@ TEST_F(Reader, ClosedPortSaysSoAndSavesTheReport) {
     read(1);
     EXPECT_TRUE(rig.port.writes().empty());
     EXPECT_EQ(body(), QStringList{PortLine});
-    EXPECT_EQ(rig.engine.LinkState, ssIdle);
+    EXPECT_EQ(rig.engine.LinkState(), ssIdle);
     EXPECT_EQ(file().lines.size(), 2u);
 }
 
@@ -333,7 +334,7 @@ TEST_F(Reader, PortClosedDuringTheReadingEndsItIdle) {
     rig.pump.after(50, [this] { rig.port.setActive(false); });
     read(1);
     EXPECT_EQ(body(), (QStringList{Get, "#FF0000 Port not open"}));
-    EXPECT_EQ(rig.engine.LinkState, ssIdle);
+    EXPECT_EQ(rig.engine.LinkState(), ssIdle);
     EXPECT_EQ(file().lines.size(), 3u);
 }
 
@@ -345,7 +346,7 @@ TEST_F(Reader, UnplugDuringTheReadingEndsAtOnce) {
     EXPECT_EQ(timedWrites(), (QStringList{"D1@0", "F0@100"}));
     EXPECT_EQ(body(),
               (QStringList{Get, "#000080 Unit did not respond in tries:       3", PortLine}));
-    EXPECT_EQ(rig.engine.LinkState, ssIdle);
+    EXPECT_EQ(rig.engine.LinkState(), ssIdle);
     EXPECT_TRUE(rig.prompts.warnings.isEmpty());
     EXPECT_EQ(file().lines.size(), 4u);
 }
@@ -358,14 +359,14 @@ TEST_F(Reader, ReportThatCannotBeSavedSaysSoInTheReport) {
     const QString last = coloured(report).last();
     EXPECT_TRUE(last.startsWith("#FF0000 Cannot save")) << last.toStdString();
     EXPECT_TRUE(last.contains("x.rtf")) << last.toStdString();
-    EXPECT_EQ(rig.engine.LinkState, ssIdle);
+    EXPECT_EQ(rig.engine.LinkState(), ssIdle);
 }
 
 TEST_F(Reader, ExceptionLeavesTheEngineIdle) {
     struct Boom {};
     reader.setShowReport([] { throw Boom{}; });
     EXPECT_THROW(read(1), Boom);
-    EXPECT_EQ(rig.engine.LinkState, ssIdle);
+    EXPECT_EQ(rig.engine.LinkState(), ssIdle);
 }
 
 TEST_F(Reader, NestedReadingIsIgnored) {
@@ -407,8 +408,8 @@ TEST(ReaderAtStartUp, IdentificationThenFaultsForTheEngineFaultsForTheTransmissi
                         "#000080   67: Unknown error.",
                         "#000080    0: Unknown error.",
                     }));
-    EXPECT_EQ(rig.engine.LinkState, ssIdle);
-    EXPECT_EQ(rig.engine.CurrentModule, ModuleEcu);
+    EXPECT_EQ(rig.engine.LinkState(), ssIdle);
+    EXPECT_EQ(rig.engine.CurrentModule(), ModuleEcu);
     EXPECT_TRUE(rig.prompts.warnings.isEmpty());
 }
 

@@ -1,5 +1,6 @@
 // Fault-code reading over the real serial component, a pseudo-terminal and the unit
 // simulator in fast mode.
+#include "support/engine_access.h"
 #include "diagnosis/fault_reader.h"
 #include "protocol/rtf_test_reader.h"
 #include "support/gtest_qt.h"
@@ -80,7 +81,7 @@ TEST_F(LiveFaults, StartUpReportsTheIdentificationAndTheStoredFaults) {
         "#000080   11: Unknown error.",
     };
     EXPECT_EQ(body(), expected);
-    EXPECT_EQ(rig.engine->LinkState, ssIdle);
+    EXPECT_EQ(rig.engine->LinkState(), ssIdle);
 
     QStringList texts;
     for (qsizetype i = 0; i < report.count(); ++i)
@@ -93,9 +94,9 @@ TEST_F(LiveFaults, ClearingThenReadingGivesNormalOperation) {
     config.ecu.faults = {{0x43, 3}};
     startSimulator(config);
     rig.port.DurIveRada.setActive(true);
-    rig.engine->LinkState = ssBusy;
+    LinkEngineTestAccess::LinkState(*rig.engine) = ssBusy;
     ASSERT_TRUE(rig.engine->Set_Module(ModuleEcu));
-    rig.engine->LinkState = ssIdle;
+    LinkEngineTestAccess::LinkState(*rig.engine) = ssIdle;
 
     reader->GetCUErrorsClick();
     reader->ClearCUErrorsClick();
@@ -109,7 +110,7 @@ TEST_F(LiveFaults, ClearingThenReadingGivesNormalOperation) {
                            "#000080 heading ECU", Get, normal}));
     EXPECT_TRUE(rig.prompts.warnings.isEmpty()) << rig.prompts.warnings.join("|").toStdString();
     EXPECT_EQ(fileLines().size(), 9);
-    EXPECT_EQ(rig.engine->LinkState, ssIdle);
+    EXPECT_EQ(rig.engine->LinkState(), ssIdle);
 }
 
 TEST_F(LiveFaults, PulledCableDuringTheReadingIsReported) {
@@ -130,7 +131,7 @@ TEST_F(LiveFaults, PulledCableDuringTheReadingIsReported) {
         << lines.join("|").toStdString();
     EXPECT_EQ(lines.last(), PortLine);
     EXPECT_TRUE(rig.prompts.warnings.isEmpty());
-    EXPECT_EQ(rig.engine->LinkState, ssIdle);
+    EXPECT_EQ(rig.engine->LinkState(), ssIdle);
     EXPECT_EQ(fileLines().size(), lines.size());
 
     // A later reading on the lost port says so at once.

@@ -75,9 +75,9 @@ TEST_F(MainWindowE2e, FirstLaunchPicksThePortThenDetectsBothUnits) {
     EXPECT_EQ(listed.left(9), QStringLiteral("/dev/pts/"));
     EXPECT_TRUE(rig.reports.isEmpty()) << rig.reports.join('\n').toStdString();
     EXPECT_TRUE(rig.prompts.warnings.isEmpty()) << rig.prompts.warnings.join('\n').toStdString();
-    EXPECT_EQ(form.engine().ModuleState[2].Present, 1);
-    EXPECT_EQ(form.engine().ModuleState[3].Present, 1);
-    EXPECT_EQ(form.engine().CurrentModule, 2);
+    EXPECT_EQ(form.engine().ModuleState(2).Present, 1);
+    EXPECT_EQ(form.engine().ModuleState(3).Present, 1);
+    EXPECT_EQ(form.engine().CurrentModule(), 2);
     EXPECT_FALSE(form.cxLabel_NotActiveMod->isVisible());
     EXPECT_FALSE(form.Detect_form()->isVisible());
     EXPECT_TRUE(QFile::exists(QStringLiteral("Diagnostic Result.rtf")));
@@ -93,7 +93,7 @@ TEST_F(MainWindowE2e, StartStreamsStopSendsTheStopAndClosingMidStreamShutsDownCl
     TForm1& form = rig.form();
     form.FormCreate();
     form.show();
-    ASSERT_EQ(form.engine().ModuleState[2].Present, 1);
+    ASSERT_EQ(form.engine().ModuleState(2).Present, 1);
     QAction* start = form.action(QStringLiteral("Start"));
 
     // First run: stopped with "&Stop" from inside the stream.
@@ -108,7 +108,7 @@ TEST_F(MainWindowE2e, StartStreamsStopSendsTheStopAndClosingMidStreamShutsDownCl
     start->trigger();
     EXPECT_EQ(captionDuring, QStringLiteral("&Stop"));
     EXPECT_EQ(start->text(), QStringLiteral("&Start"));
-    EXPECT_EQ(form.engine().LinkState, ssIdle);
+    EXPECT_EQ(form.engine().LinkState(), ssIdle);
     ASSERT_FALSE(late.empty());
     int moved = 0;
     for (const auto& [row, value] : late)
@@ -151,7 +151,7 @@ TEST_F(MainWindowE2e, ScanFromTheMenuEndsOnEscapeAndSelectsTheEngineUnitAgain) {
     TForm1& form = rig.form();
     form.FormCreate();
     form.show();
-    ASSERT_EQ(form.engine().CurrentModule, 2);
+    ASSERT_EQ(form.engine().CurrentModule(), 2);
 
     // Escape in the main window once both registers are in the log.
     bool startDisabled = false;
@@ -168,7 +168,7 @@ TEST_F(MainWindowE2e, ScanFromTheMenuEndsOnEscapeAndSelectsTheEngineUnitAgain) {
 
     EXPECT_EQ(rig.prompts.confirms.size(), 1) << "Escape during the scan asks nothing";
     EXPECT_TRUE(startDisabled);
-    EXPECT_EQ(form.engine().LinkState, ssIdle);
+    EXPECT_EQ(form.engine().LinkState(), ssIdle);
     EXPECT_FALSE(form.Detect_form()->isVisible());
     EXPECT_TRUE(form.action(QStringLiteral("Start"))->isEnabled());
     QFile result(QStringLiteral("Scan_Result.rtf"));
@@ -178,7 +178,7 @@ TEST_F(MainWindowE2e, ScanFromTheMenuEndsOnEscapeAndSelectsTheEngineUnitAgain) {
     EXPECT_TRUE(rtf.contains("Rx parametr: 03"));
     ASSERT_TRUE(waitUntil([&] { return rig.received().endsWith("\xFF\xFF\xEF"); }, 5000));
     EXPECT_TRUE(rig.received().mid(before).startsWith("\xFF\xFF\x01\x5A\x01"));
-    EXPECT_EQ(form.engine().ModuleState[2].Present, 1);
+    EXPECT_EQ(form.engine().ModuleState(2).Present, 1);
     EXPECT_TRUE(rig.prompts.warnings.isEmpty()) << rig.prompts.warnings.join('\n').toStdString();
     EXPECT_TRUE(rig.reports.isEmpty()) << rig.reports.join('\n').toStdString();
 }
@@ -221,7 +221,7 @@ TEST_F(MainWindowE2e, PulledCableComesBackAndTheStreamResumesIntoTheSameRecordin
     TForm1& form = rig.form();
     form.FormCreate();
     form.show();
-    ASSERT_EQ(form.engine().ModuleState[2].Present, 1);
+    ASSERT_EQ(form.engine().ModuleState(2).Present, 1);
     EXPECT_TRUE(form.menuState().isOn(MenuState::Auto_reconnect)) << "on by default";
     QAction* start = form.action(QStringLiteral("Start"));
     const OscRecording& rec = form.oscillo().window(2)->recording();
@@ -240,7 +240,7 @@ TEST_F(MainWindowE2e, PulledCableComesBackAndTheStreamResumesIntoTheSameRecordin
     const std::size_t pointsBefore = rec.pointCount();
     const std::size_t firstBefore = firstSeries()->points().size();
     const auto firstX = firstSeries()->points().at(0).x;
-    const std::int64_t gap = form.engine().TimeOffset[2];
+    const std::int64_t gap = form.engine().TimeOffset(2);
     ASSERT_GT(pointsBefore, 0u);
     ASSERT_EQ(rec.endMarks().size(), 1u);
     EXPECT_EQ(rec.endMarks().front().x, gap);
@@ -258,7 +258,7 @@ TEST_F(MainWindowE2e, PulledCableComesBackAndTheStreamResumesIntoTheSameRecordin
         }
     });
     poll.start(50);
-    ASSERT_TRUE(waitUntil([&] { return resumed && form.engine().LinkState == ssIdle; }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return resumed && form.engine().LinkState() == ssIdle; }, 20000));
     poll.stop();
     EXPECT_FALSE(form.portWatch().watching());
     EXPECT_GT(form.engine().quality().frames(), 20u);
@@ -281,7 +281,7 @@ TEST_F(MainWindowE2e, PulledCableComesBackAndTheStreamResumesIntoTheSameRecordin
     ASSERT_TRUE(rig.startSimulator());
     ASSERT_TRUE(waitUntil([&] { return !form.engine().portLost() && form.DurIveRada().isActive(); },
                           20000));
-    EXPECT_EQ(form.engine().LinkState, ssIdle);
+    EXPECT_EQ(form.engine().LinkState(), ssIdle);
     EXPECT_FALSE(form.engine().quality().streaming());
     EXPECT_EQ(form.engine().quality().frames(), framesBefore) << "no stream started";
 
@@ -306,8 +306,8 @@ TEST_F(MainWindowE2e, NoUnitAnswering) {
     form.show();
     ASSERT_TRUE(waitUntil([&] { return form.clientHeight() == 30; }, 5000));
     EXPECT_EQ(rig.prompts.warnings.size(), 2);
-    EXPECT_EQ(form.engine().ModuleState[2].Present, 0);
-    EXPECT_EQ(form.engine().ModuleState[3].Present, 0);
+    EXPECT_EQ(form.engine().ModuleState(2).Present, 0);
+    EXPECT_EQ(form.engine().ModuleState(3).Present, 0);
     EXPECT_TRUE(form.cxLabel_NotActiveMod->isVisible());
     form.action(QStringLiteral("Start"))->trigger();
     EXPECT_EQ(rig.prompts.warnings.last(), QStringLiteral("ECU request is empty. Exit."));

@@ -23,7 +23,7 @@ protected:
         rig.storePort(E2eRig::Com);
         rig.form().FormCreate();
         rig.form().show();
-        ASSERT_EQ(rig.form().engine().ModuleState[2].Present, 1);
+        ASSERT_EQ(rig.form().engine().ModuleState(2).Present, 1);
     }
     E2eRig rig;
 };

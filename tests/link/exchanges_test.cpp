@@ -1,3 +1,4 @@
+#include "support/engine_access.h"
 #include "support/link_rig.h"
 
 #include "protocol/registers.h"
@@ -31,7 +32,7 @@ class Exchange : public ::testing::Test {
 protected:
     void SetUp() override {
         rig.port.setActive(true);
-        rig.engine.LinkState = ssBusy;
+        LinkEngineTestAccess::LinkState(rig.engine) = ssBusy;
         t0 = rig.pump.nowMs();
     }
     std::int64_t elapsed() { return rig.pump.nowMs() - t0; }
@@ -77,7 +78,7 @@ TEST_P(MngExchange, SendsOnceAndWaitsItsTime) {
     EXPECT_EQ(timedWrites(), c.writes);
     EXPECT_EQ(elapsed(), c.elapsed);
     EXPECT_EQ(rig.prompts.warnings, c.warnings);
-    EXPECT_EQ(rig.engine.LinkState, c.state);
+    EXPECT_EQ(rig.engine.LinkState(), c.state);
     EXPECT_EQ(rig.engine.RxFlag(), 0);
     EXPECT_EQ(rig.engine.RxArmed(), 1) << "an exchange leaves the flag armed";
 }
@@ -259,7 +260,7 @@ TEST_P(ParamProbe, ClassifiesTheAnswer) {
               (QStringList{"#008000 Parametr protocol", "#008000 Tx :0C - Battery Voltage"}));
     EXPECT_EQ(lines.mid(lines.size() - c.tail.size()), c.tail);
     EXPECT_EQ(rig.prompts.warnings.size(), c.warned ? 1 : 0);
-    EXPECT_EQ(rig.engine.LinkState, c.warned ? ssLinkLost : ssBusy);
+    EXPECT_EQ(rig.engine.LinkState(), c.warned ? ssLinkLost : ssBusy);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -327,14 +328,14 @@ class StopRequest : public Exchange, public ::testing::WithParamInterface<StopCa
 
 TEST_P(StopRequest, SendsExitOnlyWhenTheUnitIsBusy) {
     const StopCase& c = GetParam();
-    rig.engine.LinkState = c.state;
+    LinkEngineTestAccess::LinkState(rig.engine) = c.state;
     rig.unit.silent = !c.unitAnswers;
     if (!c.portOpen)
         rig.port.setActive(false);
     rig.collectDebug(true);
     EXPECT_EQ(rig.engine.CUStopRequest(), c.result);
     EXPECT_EQ(rig.port.written(), hex(c.written));
-    EXPECT_EQ(rig.engine.LinkState, c.after);
+    EXPECT_EQ(rig.engine.LinkState(), c.after);
     EXPECT_EQ(rig.logLines().last(), "CUStopRequest...");
     if (!c.result) {
         EXPECT_EQ(rig.prompts.warnings, QStringList{"ECU did not respond for Exit from diag." + CR +

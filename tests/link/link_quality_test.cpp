@@ -1,4 +1,5 @@
 // The link's health figures against scripted streams with known damage.
+#include "support/engine_access.h"
 #include "support/link_rig.h"
 
 #include "link/link_quality.h"
@@ -97,8 +98,8 @@ TEST_F(Quality, OnlyAStreamStartedWithStartCountsAsPlainForResuming) {
     });
     rig.engine.StartClick();
     t0 = rig.pump.nowMs();
-    rig.engine.ActivePacket.Request = hex("0A1E01");
-    rig.engine.ActivePacket.Response = hex("F5E101");
+    LinkEngineTestAccess::ActivePacket(rig.engine).Request = hex("0A1E01");
+    rig.engine.ActivePacket().Response = hex("F5E101");
     rig.pump.at(t0 + 500, [&] {
         plainInTest = rig.engine.plainStream();
         rig.engine.StopDiag();

@@ -1,5 +1,6 @@
 // The engine over the real serial component, a pseudo-terminal and the unit
 // simulator in fast mode.
+#include "support/engine_access.h"
 #include "protocol/active_tests.h"
 #include "protocol/registers.h"
 #include "support/gtest_qt.h"
@@ -33,7 +34,7 @@ protected:
     Journal journal;
     RecordingView view{journal};
     RecordingIndicators indicators{journal};
-    RecordingConverters converters{[this] { return rig.engine->OscTime; }};
+    RecordingConverters converters{[this] { return rig.engine->OscTime(); }};
     LiveRig rig{Com, {.view = &view, .indicators = &indicators, .converters = &converters}};
 };
 
@@ -50,9 +51,9 @@ TEST_F(LiveLink, StartUpFindsExactlyWhatTheUnitsSupport) {
     rig.engine->Initial();
 
     EXPECT_TRUE(rig.prompts.warnings.isEmpty()) << rig.prompts.warnings.join("|").toStdString();
-    EXPECT_EQ(rig.engine->CurrentModule, ModuleEcu);
+    EXPECT_EQ(rig.engine->CurrentModule(), ModuleEcu);
     for (int m : {ModuleEcu, ModuleAt})
-        EXPECT_EQ(rig.engine->ModuleState[m].Present, 1) << m;
+        EXPECT_EQ(rig.engine->ModuleState(m).Present, 1) << m;
     for (int r = 1; r <= RegisterCount; ++r) {
         const auto& scenario = r <= 48 ? config.ecu : config.at;
         const bool supported = scenario.registers.test(RegisterTable[r].Addr);
@@ -63,9 +64,9 @@ TEST_F(LiveLink, StartUpFindsExactlyWhatTheUnitsSupport) {
         EXPECT_EQ(ActiveTable[t].Available,
                   config.ecu.tests.test(byteAt(ActiveTable[t].Code, 0)) ? 1 : 0)
             << "test " << t;
-    EXPECT_EQ(rig.engine->CalcLength[ModuleEcu], 32 - 3);
-    EXPECT_EQ(rig.engine->CalcLength[ModuleAt], 18 - 2);
-    EXPECT_EQ(rig.engine->LinkState, ssIdle);
+    EXPECT_EQ(rig.engine->CalcLength(ModuleEcu), 32 - 3);
+    EXPECT_EQ(rig.engine->CalcLength(ModuleAt), 18 - 2);
+    EXPECT_EQ(rig.engine->LinkState(), ssIdle);
 }
 
 TEST_F(LiveLink, MinuteOfStreamingLosesNoFrame) {
@@ -75,13 +76,13 @@ TEST_F(LiveLink, MinuteOfStreamingLosesNoFrame) {
     config.silenceAfterFrames = std::uint64_t(frames);
     startSimulator(config);
     rig.port.DurIveRada.setActive(true);
-    rig.engine->LinkState = ssBusy;
+    LinkEngineTestAccess::LinkState(*rig.engine) = ssBusy;
     ASSERT_TRUE(rig.engine->Set_Module(ModuleEcu));
     for (int r = 1; r <= 48; ++r)
         RegisterTable[r].Selected = true;
     rig.engine->Set_Packets();
-    ASSERT_EQ(rig.engine->CalcLength[ModuleEcu], 32);
-    rig.engine->LinkState = ssIdle;
+    ASSERT_EQ(rig.engine->CalcLength(ModuleEcu), 32);
+    LinkEngineTestAccess::LinkState(*rig.engine) = ssIdle;
 
     rig.engine->StartClick();
 
@@ -92,7 +93,7 @@ TEST_F(LiveLink, MinuteOfStreamingLosesNoFrame) {
     EXPECT_EQ(rig.prompts.warnings,
               (QStringList{"ECU did not respond for Exit from diag." + CR + "Communication closed.",
                            "ECU closed communication unexpectedly."}));
-    EXPECT_EQ(rig.engine->LinkState, ssIdle);
+    EXPECT_EQ(rig.engine->LinkState(), ssIdle);
     EXPECT_TRUE(rig.engine->RxData().isEmpty());
 }
 
@@ -101,11 +102,11 @@ TEST_F(LiveLink, HangUpDuringTheStreamEndsItAtOnce) {
     config.hangupAfterSeconds = 2.5;
     startSimulator(config);
     rig.port.DurIveRada.setActive(true);
-    rig.engine->LinkState = ssBusy;
+    LinkEngineTestAccess::LinkState(*rig.engine) = ssBusy;
     ASSERT_TRUE(rig.engine->Set_Module(ModuleEcu));
     RegisterTable[13].Selected = true;
     rig.engine->Set_Packets();
-    rig.engine->LinkState = ssIdle;
+    LinkEngineTestAccess::LinkState(*rig.engine) = ssIdle;
 
     rig.engine->StartClick();
 
@@ -115,7 +116,7 @@ TEST_F(LiveLink, HangUpDuringTheStreamEndsItAtOnce) {
     EXPECT_GT(framesConverted(13), 10);
     EXPECT_EQ(rig.prompts.warnings, QStringList{"ECU closed communication unexpectedly."});
     EXPECT_EQ(rig.menu.startCaption(), "&Start");
-    EXPECT_EQ(rig.engine->LinkState, ssIdle);
+    EXPECT_EQ(rig.engine->LinkState(), ssIdle);
 }
 
 // Every byte the simulator received, from its transcript ("seconds byte byte ...").
@@ -138,9 +139,9 @@ TEST_F(LiveLink, ScanFindsTheExtraModuleAndEscapeEndsIt) {
     config.transcript = rig.home.filePath("rx.txt");
     startSimulator(config);
     rig.port.DurIveRada.setActive(true);
-    rig.engine->LinkState = ssBusy;
+    LinkEngineTestAccess::LinkState(*rig.engine) = ssBusy;
     ASSERT_TRUE(rig.engine->Set_Module(ModuleEcu));
-    rig.engine->LinkState = ssIdle;
+    LinkEngineTestAccess::LinkState(*rig.engine) = ssIdle;
     rig.engine->setScanResultPath(rig.home.filePath("Scan_Result.rtf"));
     // Escape, as the user presses it once both registers are in the log.
     QObject::connect(&rig.log, &ColouredLines::linesAdded, [this] {
@@ -174,9 +175,9 @@ TEST_F(LiveLink, ScanFindsTheExtraModuleAndEscapeEndsIt) {
     const QString received = transcriptBytes(config.transcript).join(' ');
     EXPECT_TRUE(received.endsWith("5A 02 F0 30 5A 03 F0 30 FF FF EF"))
         << received.right(60).toStdString();
-    EXPECT_EQ(rig.engine->CurrentModule, ModuleEcu);
-    EXPECT_EQ(rig.engine->ModuleState[ModuleEcu].Present, 1);
-    EXPECT_EQ(rig.engine->LinkState, ssIdle);
+    EXPECT_EQ(rig.engine->CurrentModule(), ModuleEcu);
+    EXPECT_EQ(rig.engine->ModuleState(ModuleEcu).Present, 1);
+    EXPECT_EQ(rig.engine->LinkState(), ssIdle);
     EXPECT_FALSE(view.detectVisible);
 }
 

@@ -36,10 +36,10 @@ TEST(MenuState, SignalsOnlyRealChanges) {
     menu.set(MenuState::Packed_record, true);
     menu.setStartEntry(MenuState::StartEntry::Start);
     menu.setStartEntry(MenuState::StartEntry::Stop);
-    menu.setModeCaption("&Mode AT");
-    menu.setModeCaption("&Mode AT");
+    menu.set(MenuState::AT1, true); // the transmission unit became current
+    menu.set(MenuState::AT1, true);
 
-    ASSERT_EQ(changed.size(), 1u);
+    ASSERT_EQ(changed.size(), 2u);
     EXPECT_EQ(changed[0].first, MenuState::Packed_record);
     EXPECT_TRUE(changed[0].second);
     EXPECT_EQ(start, QStringList{"&Stop"});

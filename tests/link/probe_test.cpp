@@ -1,3 +1,4 @@
+#include "support/engine_access.h"
 #include "support/link_rig.h"
 
 #include "protocol/active_tests.h"
@@ -16,7 +17,7 @@ protected:
     void SetUp() override {
         rig.port.setActive(true);
         rig.engine.WaitForMngRespond(cmdEcuSelect, true);
-        rig.engine.LinkState = ssBusy;
+        LinkEngineTestAccess::LinkState(rig.engine) = ssBusy;
         rig.port.clearWrites();
         // Flags left from an earlier start-up show what the probe leaves alone.
         for (int t = 1; t <= ActiveCount; ++t)
@@ -66,7 +67,7 @@ TEST_F(Probe, MissingEchoEndsTheProbeWithoutStopRequest) {
     EXPECT_EQ(rig.prompts.warnings,
               QStringList{"ECU did not respond for IACV opening." + CR + "Communication closed."});
     EXPECT_TRUE(rig.port.written().endsWith(hex("0A8500"))) << "no stop request";
-    EXPECT_EQ(rig.engine.LinkState, ssBusy);
+    EXPECT_EQ(rig.engine.LinkState(), ssBusy);
     // Four answered tests of a few ms each, then the full 900 ms wait for the echo.
     EXPECT_GE(rig.pump.nowMs() - t0, 900);
     EXPECT_LT(rig.pump.nowMs() - t0, 1000);
@@ -78,7 +79,7 @@ TEST_F(Probe, UnansweredPrefixStopsProbing) {
     EXPECT_EQ(rig.port.written(), hex("0A")) << "no stop request after the link was lost";
     EXPECT_EQ(rig.prompts.warnings,
               QStringList{"ECU did not respond for Active preff." + CR + "Communication closed."});
-    EXPECT_EQ(rig.engine.LinkState, ssLinkLost);
+    EXPECT_EQ(rig.engine.LinkState(), ssLinkLost);
     EXPECT_EQ(flags(), std::vector<int>(15, 7));
 }
 

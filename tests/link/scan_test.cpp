@@ -1,6 +1,7 @@
 // The register scan on the virtual clock against a scripted unit: what it sends
 // and logs, how long it takes, how it ends (done, aborted, port gone, file not
 // written) and what it leaves behind.
+#include "support/engine_access.h"
 #include "support/link_rig.h"
 
 #include "protocol/rtf_test_reader.h"
@@ -30,7 +31,7 @@ protected:
         ASSERT_TRUE(dir.isValid());
         rig.engine.setScanResultPath(dir.filePath(QStringLiteral("Scan_Result.rtf")));
         rig.port.setActive(true);
-        rig.engine.LinkState = ssIdle;
+        LinkEngineTestAccess::LinkState(rig.engine) = ssIdle;
         rig.unit.wakeDeselects = true;
         rig.unit.framePeriodMs = 1000; // one frame per register's sample
         rig.unit.modules[3].present = false;
@@ -70,7 +71,7 @@ protected:
     }
     // What every scan leaves behind, however it ended.
     void expectEndedCleanly() {
-        EXPECT_EQ(rig.engine.LinkState, ssIdle);
+        EXPECT_EQ(rig.engine.LinkState(), ssIdle);
         EXPECT_FALSE(rig.engine.scanRunning());
         EXPECT_FALSE(rig.menu.isOn(MenuState::Scanning));
         EXPECT_FALSE(rig.view.detectVisible);
@@ -175,7 +176,7 @@ TEST_P(ScanAbort, EndsAfterTheCurrentStepAndRestoresTheModule) {
     EXPECT_EQ(rig.logLines().filter("Rx parametr: ").size(), c.rxParametrLines);
     EXPECT_EQ(savedLines(), rig.logLines());
     EXPECT_TRUE(rig.prompts.warnings.isEmpty()) << rig.prompts.warnings.join('\n').toStdString();
-    EXPECT_EQ(rig.engine.CurrentModule, 2);
+    EXPECT_EQ(rig.engine.CurrentModule(), 2);
     EXPECT_EQ(rig.unit.selectedModule(), 2) << "the engine unit selected again";
     expectEndedCleanly();
 }
@@ -279,7 +280,7 @@ TEST_F(ScanTest, UnansweredStopRequestAsksNothingAndTheScanGoesOn) {
     // Code 01 answers at 1 s; its 255 registers take 1.1 s each (the exit is not
     // answered either); the stop request waits 900 ms in vain; code 02 follows.
     TLinkState later = ssIdle;
-    rig.pump.at(t0 + 290000, [&] { later = rig.engine.LinkState; });
+    rig.pump.at(t0 + 290000, [&] { later = rig.engine.LinkState(); });
     goIdleAt(300000);
 
     rig.engine.Scan();
@@ -291,8 +292,8 @@ TEST_F(ScanTest, UnansweredStopRequestAsksNothingAndTheScanGoesOn) {
 }
 
 TEST_F(ScanTest, NoStreamStartsInsideTheScanEvenOnceItWasAskedToStop) {
-    rig.engine.CalcLength[2] = 1;
-    rig.engine.ModulePackets[2].Request = ByteString::fromHex("5A0C");
+    LinkEngineTestAccess::CalcLength(rig.engine, 2) = 1;
+    LinkEngineTestAccess::ModulePackets(rig.engine, 2).Request = ByteString::fromHex("5A0C");
     rig.pump.at(t0 + 2000, [this] {
         rig.engine.goIdle(); // Escape: idle, while code 2 still waits
         rig.engine.StartDiag();
@@ -324,7 +325,7 @@ TEST_F(ScanTest, AsksBeforeItStartsWhileThePortIsOpen) {
 
 TEST_F(ScanTest, NothingStartsWhileAnotherExchangeRuns) {
     for (TLinkState busy : {ssStreaming, ssStopping, ssBusy}) {
-        rig.engine.LinkState = busy;
+        LinkEngineTestAccess::LinkState(rig.engine) = busy;
         rig.engine.Scan_unknown_sensorsClick();
     }
     EXPECT_TRUE(rig.prompts.confirms.isEmpty());

@@ -1,3 +1,4 @@
+#include "support/engine_access.h"
 #include "support/link_rig.h"
 
 #include "protocol/active_tests.h"
@@ -42,8 +43,8 @@ protected:
     void SetUp() override {
         // What the real reading does to the state; the journal keeps the state seen.
         rig.faults.action = [this](int) {
-            states << int(rig.engine.LinkState);
-            rig.engine.LinkState = ssIdle;
+            states << int(rig.engine.LinkState());
+            LinkEngineTestAccess::LinkState(rig.engine) = ssIdle;
         };
     }
     QStringList listed(int module) { return rig.indicators.sensors[module]; }
@@ -62,12 +63,12 @@ TEST_F(Startup, FindsEveryRegisterOfBothUnitsAndEndsOnTheEngineUnit) {
     const ByteString at = hex("FFFFEA") + probes(AtAddresses, "30") + hex("30");
     EXPECT_EQ(rig.port.written(), ecu + active + hex("30") + at + hex("FFFFEF"));
 
-    EXPECT_EQ(rig.engine.CurrentModule, ModuleEcu);
-    EXPECT_EQ(rig.engine.LinkState, ssIdle);
-    EXPECT_EQ(rig.engine.CalcLength[ModuleEcu], 32);
-    EXPECT_EQ(rig.engine.CalcLength[ModuleAt], 18);
-    EXPECT_EQ(rig.engine.ModuleState[ModuleEcu].Present, 1);
-    EXPECT_EQ(rig.engine.ModuleState[ModuleAt].Present, 1);
+    EXPECT_EQ(rig.engine.CurrentModule(), ModuleEcu);
+    EXPECT_EQ(rig.engine.LinkState(), ssIdle);
+    EXPECT_EQ(rig.engine.CalcLength(ModuleEcu), 32);
+    EXPECT_EQ(rig.engine.CalcLength(ModuleAt), 18);
+    EXPECT_EQ(rig.engine.ModuleState(ModuleEcu).Present, 1);
+    EXPECT_EQ(rig.engine.ModuleState(ModuleAt).Present, 1);
     // Value rows and bits are listed and checked; high-byte and group rows are not.
     EXPECT_EQ(listed(ModuleEcu).size(), 22 + 16);
     EXPECT_EQ(listed(ModuleAt).size(), 15 + 16);
@@ -92,7 +93,7 @@ TEST_F(Startup, FindsEveryRegisterOfBothUnitsAndEndsOnTheEngineUnit) {
     EXPECT_TRUE(rig.view.boxVisible[ModuleEcu]);
     EXPECT_FALSE(rig.view.boxVisible[ModuleAt]);
     EXPECT_TRUE(rig.prompts.warnings.isEmpty());
-    EXPECT_EQ(rig.engine.ModulePackets[ModuleEcu].Request, probes(EcuAddresses));
+    EXPECT_EQ(rig.engine.ModulePackets(ModuleEcu).Request, probes(EcuAddresses));
 
     // The order of what start-up drives, windows first and the engine unit last.
     const QStringList expected{"detect show",
@@ -152,14 +153,14 @@ TEST_F(Startup, NothingConnected) {
               (QStringList{lost("ECU Input parameter"), lost("AT Input parameter")}));
     EXPECT_EQ(rig.port.written(), hex("FFFFEF FFFFEA")) << "no stop request to a silent unit";
     for (int m : {ModuleEcu, ModuleAt}) {
-        EXPECT_EQ(rig.engine.ModuleState[m].Present, 0);
-        EXPECT_EQ(rig.engine.ModuleState[m].ClientHeight, 30);
+        EXPECT_EQ(rig.engine.ModuleState(m).Present, 0);
+        EXPECT_EQ(rig.engine.ModuleState(m).ClientHeight, 30);
     }
     EXPECT_TRUE(rig.view.notActiveVisible);
     EXPECT_FALSE(rig.menu.isOn(MenuState::CommandsEnabled));
     EXPECT_FALSE(rig.menu.isOn(MenuState::ViewEnabled));
     EXPECT_FALSE(rig.menu.isOn(MenuState::ActiveTestsEnabled));
-    EXPECT_EQ(rig.engine.LinkState, ssIdle);
+    EXPECT_EQ(rig.engine.LinkState(), ssIdle);
     EXPECT_FALSE(rig.view.detectVisible);
     EXPECT_TRUE(rig.faults.modes.empty());
 
@@ -171,16 +172,16 @@ TEST_F(Startup, NothingConnected) {
 TEST_F(Startup, OnlyTheTransmissionAnswers) {
     rig.unit.modules[ModuleEcu].present = false;
     rig.engine.Initial();
-    EXPECT_EQ(rig.engine.CurrentModule, ModuleAt);
-    EXPECT_EQ(rig.engine.FirstRegister, 49);
-    EXPECT_EQ(rig.engine.LastRegister, 82);
+    EXPECT_EQ(rig.engine.CurrentModule(), ModuleAt);
+    EXPECT_EQ(rig.engine.FirstRegister(), 49);
+    EXPECT_EQ(rig.engine.LastRegister(), 82);
     EXPECT_FALSE(rig.menu.isOn(MenuState::ActiveTestsEnabled));
     EXPECT_EQ(rig.menu.modeCaption(), "&Mode AT");
     EXPECT_TRUE(rig.menu.isOn(MenuState::AT1));
     EXPECT_FALSE(rig.view.notActiveVisible);
     EXPECT_EQ(rig.faults.modes, std::vector<int>{1});
     EXPECT_EQ(rig.prompts.warnings, QStringList{lost("ECU Input parameter")});
-    EXPECT_EQ(rig.engine.ModulePackets[ModuleAt].Request, hex("9F"));
+    EXPECT_EQ(rig.engine.ModulePackets(ModuleAt).Request, hex("9F"));
 }
 
 TEST_F(Startup, RefusedRegistersAndGroups) {
@@ -197,8 +198,8 @@ TEST_F(Startup, RefusedRegistersAndGroups) {
     EXPECT_FALSE(listed(ModuleEcu).contains("Start Signal (Cranking)"));
     EXPECT_FALSE(listed(ModuleEcu).contains("Battery Voltage"));
     EXPECT_EQ(listed(ModuleEcu).size(), 22 + 16 - 1 - 5);
-    EXPECT_EQ(rig.engine.CalcLength[ModuleEcu], 30);
-    EXPECT_EQ(rig.engine.CalcLength[ModuleAt], 17);
+    EXPECT_EQ(rig.engine.CalcLength(ModuleEcu), 30);
+    EXPECT_EQ(rig.engine.CalcLength(ModuleAt), 17);
     // A refused AT register is not followed by "Exit from diag"; a supported one is.
     EXPECT_TRUE(rig.port.written().contains(hex("5A08 30 5A09 5A0A 30")));
     EXPECT_TRUE(rig.prompts.warnings.isEmpty()) << "a refusal is not reported";
@@ -221,25 +222,25 @@ TEST_F(Startup, HighByteAndGroupRowsAreStreamedButNotListed) {
     rig.unit.modules[ModuleEcu].supportAll = false;
     rig.unit.modules[ModuleEcu].supported = {0x00, 0x01, 0x1F};
     rig.engine.Initial();
-    EXPECT_EQ(rig.engine.CalcLength[ModuleEcu], 3);
+    EXPECT_EQ(rig.engine.CalcLength(ModuleEcu), 3);
     EXPECT_TRUE(RegisterTable[1].Selected);  // "CAS position - RPM Hi", kind 2
     EXPECT_TRUE(RegisterTable[39].Selected); // "Group 1F"
     EXPECT_EQ(listed(ModuleEcu), (QStringList{"CAS position - RPMx1000", "P/Reg control valve",
                                               "Wastegate sol", "IACV-FICD sol", "EGR sol"}));
     EXPECT_EQ(RegisterTable[43].ListIndex, 4);
-    EXPECT_EQ(rig.engine.ModulePackets[ModuleEcu].Request, hex("5A00 5A01 5A1F"));
-    EXPECT_EQ(rig.engine.ModulePackets[ModuleEcu].Response, hex("A500 A501 A51F"));
+    EXPECT_EQ(rig.engine.ModulePackets(ModuleEcu).Request, hex("5A00 5A01 5A1F"));
+    EXPECT_EQ(rig.engine.ModulePackets(ModuleEcu).Response, hex("A500 A501 A51F"));
 }
 
 TEST_F(Startup, UnansweredRegisterEndsTheUnitsDetection) {
     rig.unit.modules[ModuleEcu].silent = {0x0C};
     rig.engine.Initial();
     EXPECT_EQ(rig.prompts.warnings, QStringList{lost("Battery Voltage")});
-    EXPECT_EQ(rig.engine.ModuleState[ModuleEcu].Present, 0);
+    EXPECT_EQ(rig.engine.ModuleState(ModuleEcu).Present, 0);
     EXPECT_FALSE(ecuPart(rig.port.written()).contains(hex("5A0D"))) << "probing stopped at 0x0C";
     // Detection of the ECU ended without the stop request, then the AT was found.
     EXPECT_TRUE(rig.port.written().contains(hex("5A0C FFFFEA")));
-    EXPECT_EQ(rig.engine.CurrentModule, ModuleAt);
+    EXPECT_EQ(rig.engine.CurrentModule(), ModuleAt);
     EXPECT_EQ(rig.indicators.shows, 1);
     EXPECT_FALSE(RegisterTable[13].Unsupported) << "an unanswered register may be probed again";
 }
@@ -250,7 +251,7 @@ TEST_F(Startup, PortThatCannotBeOpened) {
     EXPECT_EQ(rig.prompts.warnings,
               QStringList{"Com-port is not responding. Set correct port and make Reconnect."});
     EXPECT_FALSE(rig.view.detectVisible);
-    EXPECT_EQ(rig.engine.LinkState, ssIdle);
+    EXPECT_EQ(rig.engine.LinkState(), ssIdle);
     EXPECT_TRUE(rig.port.writes().empty());
 }
 
@@ -271,10 +272,10 @@ TEST_F(Startup, ModeMenuSelectionOfASilentUnit) {
     rig.engine.Initial();
     rig.unit.modules[ModuleAt].present = false;
     EXPECT_FALSE(rig.engine.Set_Module(ModuleAt));
-    EXPECT_EQ(rig.engine.CurrentModule, ModuleEcu) << "a failed selection keeps the current unit";
-    EXPECT_EQ(rig.engine.FirstRegister, 1);
+    EXPECT_EQ(rig.engine.CurrentModule(), ModuleEcu) << "a failed selection keeps the current unit";
+    EXPECT_EQ(rig.engine.FirstRegister(), 1);
     EXPECT_TRUE(rig.view.notActiveVisible);
-    EXPECT_EQ(rig.engine.ModuleState[ModuleAt].ClientHeight, 30);
+    EXPECT_EQ(rig.engine.ModuleState(ModuleAt).ClientHeight, 30);
     EXPECT_TRUE(rig.menu.isOn(MenuState::StartEnabled));
     EXPECT_FALSE(rig.menu.isOn(MenuState::CommandsEnabled));
 
@@ -282,7 +283,7 @@ TEST_F(Startup, ModeMenuSelectionOfASilentUnit) {
     EXPECT_TRUE(rig.engine.Set_Module(ModuleAt));
     EXPECT_FALSE(rig.view.notActiveVisible);
     EXPECT_TRUE(rig.menu.isOn(MenuState::CommandsEnabled));
-    EXPECT_EQ(rig.engine.CurrentModule, ModuleAt);
+    EXPECT_EQ(rig.engine.CurrentModule(), ModuleAt);
 }
 
 TEST_F(Startup, CablePulledDuringDetectionEndsItAtOnce) {
@@ -293,11 +294,11 @@ TEST_F(Startup, CablePulledDuringDetectionEndsItAtOnce) {
     rig.engine.Initial();
     EXPECT_LT(rig.pump.nowMs() - t0, 1000);
     EXPECT_FALSE(rig.port.isActive());
-    EXPECT_EQ(rig.engine.ModuleState[ModuleEcu].Present, 0);
-    EXPECT_EQ(rig.engine.ModuleState[ModuleAt].Present, 0);
+    EXPECT_EQ(rig.engine.ModuleState(ModuleEcu).Present, 0);
+    EXPECT_EQ(rig.engine.ModuleState(ModuleAt).Present, 0);
     ASSERT_EQ(rig.prompts.warnings.size(), 2);
     EXPECT_EQ(rig.prompts.warnings.last(), lost("AT Input parameter"));
-    EXPECT_EQ(rig.engine.LinkState, ssIdle);
+    EXPECT_EQ(rig.engine.LinkState(), ssIdle);
 
     // Plugged in again: "Reconnect" opens the port and finds both units.
     rig.port.replug();
@@ -305,8 +306,8 @@ TEST_F(Startup, CablePulledDuringDetectionEndsItAtOnce) {
     rig.engine.Initial();
     EXPECT_TRUE(rig.port.isActive());
     EXPECT_FALSE(rig.engine.portLost());
-    EXPECT_EQ(rig.engine.ModuleState[ModuleEcu].Present, 1);
-    EXPECT_EQ(rig.engine.ModuleState[ModuleAt].Present, 1);
+    EXPECT_EQ(rig.engine.ModuleState(ModuleEcu).Present, 1);
+    EXPECT_EQ(rig.engine.ModuleState(ModuleAt).Present, 1);
     EXPECT_TRUE(rig.prompts.warnings.isEmpty());
 }
 

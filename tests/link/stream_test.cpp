@@ -1,3 +1,4 @@
+#include "support/engine_access.h"
 #include "support/link_rig.h"
 
 #include "protocol/registers.h"
@@ -65,7 +66,7 @@ TEST_F(Stream, StartStreamsConvertsAndStopsOnTheStopClick) {
     EXPECT_EQ(raws(14), (std::vector<std::uint8_t>{0x0D, 0x0E, 0x0F, 0x10, 0x10}));
     const std::int64_t end = 10 + 150 + 20 + 2; // stop, then the 0xCF 2 ms later
     EXPECT_EQ(times(13), (std::vector<std::int64_t>{10, 60, 110, 160, end}));
-    EXPECT_EQ(rig.engine.TimeOffset[ModuleEcu], end);
+    EXPECT_EQ(rig.engine.TimeOffset(ModuleEcu), end);
     for (const auto& c : rig.converters.calls) {
         EXPECT_TRUE(c.show);
         EXPECT_TRUE(c.record);
@@ -73,7 +74,7 @@ TEST_F(Stream, StartStreamsConvertsAndStopsOnTheStopClick) {
     EXPECT_EQ(captions, QStringList(8, "&Stop") << "&Start"
                                                 << "&Start");
     EXPECT_EQ(rig.menu.startCaption(), "&Start");
-    EXPECT_EQ(rig.engine.LinkState, ssIdle);
+    EXPECT_EQ(rig.engine.LinkState(), ssIdle);
     EXPECT_TRUE(rig.engine.RxData().isEmpty());
     EXPECT_TRUE(rig.prompts.warnings.isEmpty());
     EXPECT_EQ(rig.journal.mid(rig.journal.size() - 2),
@@ -157,13 +158,13 @@ TEST_F(Stream, OverMaxFrameIsLoggedWithoutDebugCollection) {
     streamScript({{10, "FF0142"}, {60, "FF0143"}});
     rig.converters.onCall = [this](int) {
         if (rig.engine.RxData().contains(hex("FF0142")))
-            rig.engine.OverMaxSeen = 1; // what a converter does for a value out of limits
+            LinkEngineTestAccess::OverMaxSeen(rig.engine) = 1; // what a converter does for a value out of limits
     };
     stopAt(270 + 100);
     rig.engine.StartClick();
     EXPECT_EQ(rig.logLines(),
               (QStringList{"Packet extracted: FF0142", "Packet position:        4"}));
-    EXPECT_EQ(rig.engine.OverMaxSeen, 0);
+    EXPECT_EQ(rig.engine.OverMaxSeen(), 0);
 }
 
 TEST_F(Stream, SilentUnitEndsTheStreamAfterFiveSeconds) {
@@ -177,7 +178,7 @@ TEST_F(Stream, SilentUnitEndsTheStreamAfterFiveSeconds) {
     EXPECT_EQ(rig.port.writes().back().ms - t0, 270 + 60 + 5000);
     EXPECT_TRUE(rig.logLines().contains("Buff is empty. Buff:        0"));
     EXPECT_EQ(rig.menu.startCaption(), "&Start");
-    EXPECT_EQ(rig.engine.LinkState, ssIdle);
+    EXPECT_EQ(rig.engine.LinkState(), ssIdle);
     EXPECT_EQ(raws(13).size(), 3u);
 }
 
@@ -234,7 +235,7 @@ TEST_F(Stream, PackedRecordingConvertsOnlyChanges) {
 
 TEST_F(Stream, TransmissionFramesCarryEverySupportedRegister) {
     rig.port.setActive(true);
-    rig.engine.LinkState = ssBusy;
+    LinkEngineTestAccess::LinkState(rig.engine) = ssBusy;
     ASSERT_TRUE(rig.engine.Set_Module(ModuleAt));
     rig.unit.modules[ModuleAt].refused = {0x01};
     RegisterTable[50].Unsupported = true; // 0x01, refused at detection
@@ -243,9 +244,9 @@ TEST_F(Stream, TransmissionFramesCarryEverySupportedRegister) {
     RegisterTable[51].Selected = false; // 0x02 supported but not wanted
     for (int r = 64; r <= 68; ++r)      // group 0x09 with every bit unchecked
         RegisterTable[r].Selected = false;
-    rig.engine.CalcLength[ModuleAt] = 17;
+    LinkEngineTestAccess::CalcLength(rig.engine, ModuleAt) = 17;
     rig.engine.Set_Packets();
-    rig.engine.LinkState = ssIdle;
+    LinkEngineTestAccess::LinkState(rig.engine) = ssIdle;
     rig.port.clearWrites();
     t0 = rig.pump.nowMs();
     stopAt(270 + 30);
@@ -265,17 +266,17 @@ TEST_F(Stream, AStreamRecordingNothingLeavesTheModulesTimeLineAlone) {
     selectEcu({13});
     stopAt(270 + 10 + 50 + 20);
     rig.engine.StartClick();
-    const std::int64_t end = rig.engine.TimeOffset[ModuleEcu];
+    const std::int64_t end = rig.engine.TimeOffset(ModuleEcu);
     ASSERT_GT(end, 0);
 
     // The transmission unit's stream leaves its own time in the shared OscTime;
     // then the engine unit streams with collection off.
-    rig.engine.OscTime = 7 * 60000;
+    LinkEngineTestAccess::OscTime(rig.engine) = 7 * 60000;
     rig.menu.set(MenuState::Collect_oscillo, false);
     t0 = rig.pump.nowMs();
     stopAt(270 + 10 + 50 + 20);
     rig.engine.StartClick();
-    EXPECT_EQ(rig.engine.TimeOffset[ModuleEcu], end);
+    EXPECT_EQ(rig.engine.TimeOffset(ModuleEcu), end);
 
     // The next recording of the engine unit goes on where its last one ended.
     rig.menu.set(MenuState::Collect_oscillo, true);
@@ -297,12 +298,12 @@ TEST_F(Stream, AStopAskedForUnderAModalDialogEndsTheStreamWithoutAnError) {
     rig.engine.StartClick();
     EXPECT_TRUE(rig.prompts.warnings.isEmpty()) << rig.prompts.warnings.join('\n').toStdString();
     EXPECT_EQ(rig.unit.stops(), 1);
-    EXPECT_EQ(rig.engine.LinkState, ssIdle);
+    EXPECT_EQ(rig.engine.LinkState(), ssIdle);
 }
 
 TEST_F(Stream, TimeAxisFollowsFromAnEarlierOffset) {
     selectEcu({13});
-    rig.engine.TimeOffset[ModuleEcu] = 5 * 60000;
+    LinkEngineTestAccess::TimeOffset(rig.engine, ModuleEcu) = 5 * 60000;
     stopAt(270 + 10 + 50 * 6 + 20);
     rig.engine.StartClick();
     // The mark starts at one minute: it catches up one step per frame.
@@ -327,11 +328,11 @@ TEST(StreamMidnight, TimeLineRunsOnAcrossMidnight) {
     // The wall clock passes midnight one minute into the stream.
     LinkRig rig;
     rig.port.setActive(true);
-    rig.engine.LinkState = ssBusy;
+    LinkEngineTestAccess::LinkState(rig.engine) = ssBusy;
     ASSERT_TRUE(rig.engine.Set_Module(ModuleEcu));
     RegisterTable[13].Selected = true;
     rig.engine.Set_Packets();
-    rig.engine.LinkState = ssIdle;
+    LinkEngineTestAccess::LinkState(rig.engine) = ssIdle;
     rig.pump.setWallClock(QDateTime(QDate(2024, 5, 17), QTime(23, 58, 59, 730)));
     rig.unit.framePeriodMs = 1000;
     rig.pump.at(rig.pump.nowMs() + 270 + 120500, [&] { rig.engine.StopDiag(); });
@@ -341,7 +342,7 @@ TEST(StreamMidnight, TimeLineRunsOnAcrossMidnight) {
     ASSERT_EQ(calls.size(), 121u + 1);
     for (size_t i = 0; i + 1 < calls.size(); ++i)
         EXPECT_EQ(calls[i].oscTime, 10 + 1000 * std::int64_t(i));
-    EXPECT_EQ(rig.engine.TimeOffset[ModuleEcu], 120500 + 2);
+    EXPECT_EQ(rig.engine.TimeOffset(ModuleEcu), 120500 + 2);
 }
 
 TEST_F(Stream, SelectionChangedInsideAFrameKeepsTheFrame) {
@@ -358,7 +359,7 @@ TEST_F(Stream, SelectionChangedInsideAFrameKeepsTheFrame) {
     };
     stopAt(270 + 10 + 50 * 2 + 20);
     rig.engine.StartClick();
-    EXPECT_EQ(rig.engine.CalcLength[ModuleEcu], 1);
+    EXPECT_EQ(rig.engine.CalcLength(ModuleEcu), 1);
     EXPECT_EQ(raws(13), (std::vector<std::uint8_t>{0x0C, 0x0D, 0x0E, 0x0E}));
     EXPECT_TRUE(raws(14).empty()) << "its byte is read past, never converted";
     EXPECT_TRUE(raws(16).empty());
@@ -374,8 +375,8 @@ TEST_F(Stream, ModuleSelectedDuringTheStreamEndsIt) {
         }
     };
     rig.engine.StartClick();
-    EXPECT_EQ(rig.engine.CurrentModule, ModuleAt);
-    EXPECT_EQ(rig.engine.LinkState, ssIdle);
+    EXPECT_EQ(rig.engine.CurrentModule(), ModuleAt);
+    EXPECT_EQ(rig.engine.LinkState(), ssIdle);
     EXPECT_EQ(rig.menu.startCaption(), "&Start");
     EXPECT_TRUE(rig.prompts.warnings.isEmpty());
     // The closing pass covers the stream's own unit.
@@ -390,7 +391,7 @@ TEST_F(Stream, CablePulledEndsTheStreamAtOnce) {
     EXPECT_EQ(rig.prompts.warnings, QStringList{"ECU closed communication unexpectedly."});
     EXPECT_FALSE(rig.port.isActive());
     EXPECT_EQ(rig.port.writes().back().bytes, hex("F0")) << "nothing sent to a pulled cable";
-    EXPECT_EQ(rig.engine.LinkState, ssIdle);
+    EXPECT_EQ(rig.engine.LinkState(), ssIdle);
     EXPECT_EQ(rig.menu.startCaption(), "&Start");
     EXPECT_EQ(rig.journal.last(), "autosave 2 Reading Sensors");
 
@@ -409,7 +410,7 @@ TEST_F(Stream, UnitThatNeverStopsIsBoundedInMemory) {
     rig.engine.StartClick();
     EXPECT_EQ(rig.prompts.warnings, QStringList{"ECU did not respond for Exit from diag." + CR +
                                                 "Communication closed."});
-    EXPECT_EQ(rig.engine.LinkState, ssIdle);
+    EXPECT_EQ(rig.engine.LinkState(), ssIdle);
     EXPECT_TRUE(rig.unit.streaming());
     rig.pump.runUntil(rig.pump.nowMs() + 10 * 60 * 1000);
     EXPECT_GT(rig.unit.framesSent(), 100000);
@@ -418,8 +419,8 @@ TEST_F(Stream, UnitThatNeverStopsIsBoundedInMemory) {
 
 TEST_F(Stream, ActiveTestBytesGoInFrontOfTheRequest) {
     selectEcu({13});
-    rig.engine.ActivePacket.Request = hex("0A8701");
-    rig.engine.ActivePacket.Response = hex("F58701");
+    LinkEngineTestAccess::ActivePacket(rig.engine).Request = hex("0A8701");
+    rig.engine.ActivePacket().Response = hex("F58701");
     rig.pump.at(t0 + 270 + 30, [this] { rig.engine.StopDiag(); });
     rig.engine.StartDiag();
     EXPECT_EQ(rig.port.writes()[0].bytes, hex("0A87015A0C"));

@@ -1,3 +1,4 @@
+#include "support/engine_access.h"
 #include "oscillo/chart.h"
 #include "oscillo/chart_interaction.h"
 #include "oscillo/oscillogram_window.h"
@@ -24,7 +25,7 @@ struct PointConverters : Converters {
     void convert(int& row, bool, bool record) override {
         const TMopaProtocol& r = RegisterTable[row];
         if (record && r.Series)
-            r.Series->addPoint(double(engine.OscTime), r.Raw);
+            r.Series->addPoint(double(engine.OscTime()), r.Raw);
     }
     LinkEngine& engine;
 };
@@ -41,7 +42,7 @@ protected:
         rig.unit.framePeriodMs = 200;
         // The engine unit with the battery voltage selected, its line made by the rule.
         rig.port.setActive(true);
-        rig.engine.LinkState = ssBusy;
+        LinkEngineTestAccess::LinkState(rig.engine) = ssBusy;
         ASSERT_TRUE(rig.engine.Set_Module(ModuleEcu));
         for (int r = 1; r <= RegisterCount; ++r)
             RegisterTable[r].Selected = r == 13;
@@ -49,7 +50,7 @@ protected:
         ctl.seriesRule().beginRebuild(ModuleEcu);
         for (int r = 1; r <= 48; ++r)
             ctl.seriesRule().apply(ModuleEcu, r);
-        rig.engine.LinkState = ssIdle;
+        LinkEngineTestAccess::LinkState(rig.engine) = ssIdle;
         line = static_cast<OscSeries*>(RegisterTable[13].Series);
         ASSERT_NE(line, nullptr);
         QObject::connect(&ecu->recording(), &OscRecording::timeRangeChanged,
@@ -93,7 +94,7 @@ TEST_F(Controller, ModuleWindowsAreMadeOnceWithTheirCaptions) {
 
 TEST_F(Controller, TimeLineRunsOnAcrossStreamsAndStartsAtZeroAfterAClear) {
     stream(20);
-    const std::int64_t end1 = rig.engine.TimeOffset[ModuleEcu];
+    const std::int64_t end1 = rig.engine.TimeOffset(ModuleEcu);
     const std::size_t n1 = line->points().size();
     ASSERT_GT(n1, 50u);
     EXPECT_NEAR(double(line->points().last().x), double(end1), 1.0) << "closing point";
@@ -112,8 +113,8 @@ TEST_F(Controller, TimeLineRunsOnAcrossStreamsAndStartsAtZeroAfterAClear) {
     ecu->recording().setTimeRange(300000, 360000);
     ctl.ClearAlloscillogramClick();
     EXPECT_TRUE(line->points().empty());
-    EXPECT_EQ(rig.engine.StreamStart[ModuleEcu], 0);
-    EXPECT_EQ(rig.engine.TimeOffset[ModuleEcu], 0);
+    EXPECT_EQ(rig.engine.StreamStart(ModuleEcu), 0);
+    EXPECT_EQ(rig.engine.TimeOffset(ModuleEcu), 0);
     EXPECT_EQ(ecu->recording().timeMin(), 0.0);
     EXPECT_EQ(ecu->recording().timeMax(), 60000.0);
     EXPECT_EQ(ecu->recording().endMarks().size(), 2u) << "marks survive the clear";
@@ -132,7 +133,7 @@ TEST_F(Controller, LongStreamFollowsInMinuteSteps) {
 }
 
 TEST_F(Controller, StreamFromAnEarlierOffsetCatchesUpOneStepPerFrame) {
-    rig.engine.TimeOffset[ModuleEcu] = 5 * 60000 + 500;
+    LinkEngineTestAccess::TimeOffset(rig.engine, ModuleEcu) = 5 * 60000 + 500;
     stream(2);
     ASSERT_EQ(ranges.size(), 5u);
     for (std::size_t i = 0; i < ranges.size(); ++i)
@@ -160,7 +161,7 @@ TEST_F(Controller, ClearDuringAStreamRestartsItsTimeLineAtTheClear) {
     EXPECT_LT(x.front(), 300) << "after the clear, times count from it";
     EXPECT_TRUE(std::is_sorted(x.begin(), x.end()));
     EXPECT_NEAR(double(x.back()), 30000.0, 500.0);
-    EXPECT_EQ(rig.engine.TimeOffset[ModuleEcu], x.back());
+    EXPECT_EQ(rig.engine.TimeOffset(ModuleEcu), x.back());
     EXPECT_EQ(ecu->recording().timeMin(), 0.0); // half a minute since the clear: no step
     // The steps go on from the new start: a minute later the axis moves on.
     ranges.clear();
@@ -232,21 +233,21 @@ TEST_F(Controller, CheckingCollectClearsUncheckingKeepsThePoints) {
     rig.menu.set(MenuState::Collect_oscillo, true);
     ctl.Collect_oscilloClick();
     EXPECT_TRUE(line->points().empty());
-    EXPECT_EQ(rig.engine.TimeOffset[ModuleEcu], 0);
+    EXPECT_EQ(rig.engine.TimeOffset(ModuleEcu), 0);
 }
 
 // Each stream leaves its start on the time line with the wall-clock time it began, which
 // files and tables turn into times of day.
 TEST_F(Controller, StreamsLeaveTheirWallClockStart) {
     stream(3);
-    const std::int64_t end1 = rig.engine.TimeOffset[ModuleEcu];
+    const std::int64_t end1 = rig.engine.TimeOffset(ModuleEcu);
     stream(2);
     const auto& starts = ecu->recording().streamStarts();
     ASSERT_EQ(starts.size(), 2u);
     EXPECT_EQ(starts[0].x, 0);
     EXPECT_EQ(starts[1].x, end1);
     const QDateTime began =
-        rig.pump.wallClock().addMSecs(rig.engine.StreamStart[ModuleEcu] - rig.pump.nowMs());
+        rig.pump.wallClock().addMSecs(rig.engine.StreamStart(ModuleEcu) - rig.pump.nowMs());
     EXPECT_EQ(starts[1].wall.toDateTime(), began);
     ctl.ClearAlloscillogramClick();
     EXPECT_TRUE(ecu->recording().streamStarts().empty());
@@ -271,7 +272,7 @@ TEST_F(Controller, AutosaveAfterARunSavesAndClears) {
     const QStringList files = QDir(dir.path()).entryList(QDir::Files);
     ASSERT_EQ(files, QStringList{name});
     EXPECT_TRUE(line->points().empty());
-    EXPECT_EQ(rig.engine.TimeOffset[ModuleEcu], 0);
+    EXPECT_EQ(rig.engine.TimeOffset(ModuleEcu), 0);
     OscDocument doc;
     ASSERT_TRUE(loadOscillogram(QDir(dir.path()).filePath(files[0]), doc).ok);
     ASSERT_EQ(doc.series.size(), 1u);

@@ -378,12 +378,9 @@ TEST(ActiveTable, RowsAndRunTimeReset) {
     codes.removeDuplicates();
     EXPECT_EQ(codes.size(), ActiveCount);
 
-    QObject edit;
     ActiveTable[3].Available = 1;
-    ActiveTable[3].Edit = &edit;
     ResetActiveRuntime();
     EXPECT_EQ(ActiveTable[3].Available, 0);
-    EXPECT_EQ(ActiveTable[3].Edit, nullptr);
     EXPECT_EQ(ActiveTable[3].Name, QStringLiteral("Ignition timing"));
 }
 

@@ -63,7 +63,7 @@ TEST_F(MainActive, MainWindowPathsEndTheWholeRun) {
         {"cable pulled", [this](TForm1&) { rig.link.hangUp(); }}, // last: the port is gone
     };
     for (const PathCase& c : cases) {
-        if (form.engine().CurrentModule != ModuleEcu)
+        if (form.engine().CurrentModule() != ModuleEcu)
             action("ECU1")->trigger();
         action("ActiveTests1")->trigger();
         std::size_t before = 0;
@@ -77,7 +77,7 @@ TEST_F(MainActive, MainWindowPathsEndTheWholeRun) {
         if (!form.engine().portLost()) {
             EXPECT_FALSE(rig.unit.streaming()) << c.name;
         }
-        EXPECT_EQ(form.engine().LinkState, ssIdle) << c.name;
+        EXPECT_EQ(form.engine().LinkState(), ssIdle) << c.name;
         EXPECT_EQ(action("Start")->text(), "&Start") << c.name;
     }
     EXPECT_TRUE(rig.reports.isEmpty());
@@ -89,7 +89,7 @@ TEST_F(MainActive, StartBetweenTwoPhasesEndsTheTestInsteadOfStreaming) {
     rig.pump.after(17000, [&] { // recovering after the first cut
         before = rig.link.writes().size();
         action("Start")->trigger();
-        EXPECT_EQ(int(form.engine().LinkState), int(ssIdle));
+        EXPECT_EQ(int(form.engine().LinkState()), int(ssIdle));
     });
     form.activeTests().SButton_ABL();
     EXPECT_EQ(rig.link.writes().size(), before) << "no stream and no further phase";

@@ -86,14 +86,14 @@ TEST_P(CommandDuringStream, StopsTheStreamThenRuns) {
     rig.prompts.answers = {true}; // "Clear the stored fault codes ...?"
     const qsizetype reportBefore = form.report().count();
     rig.pump.after(500, [&] {
-        ASSERT_EQ(form.engine().LinkState, ssStreaming);
+        ASSERT_EQ(form.engine().LinkState(), ssStreaming);
         form.action(QString::fromLatin1(c.action))->trigger();
     });
     form.action(QStringLiteral("Start"))->trigger();
 
     EXPECT_TRUE(rig.prompts.warnings.isEmpty()) << rig.prompts.warnings.join('\n').toStdString();
     EXPECT_TRUE(rig.reports.isEmpty()) << rig.reports.join('\n').toStdString();
-    EXPECT_EQ(form.engine().LinkState, ssIdle);
+    EXPECT_EQ(form.engine().LinkState(), ssIdle);
     EXPECT_FALSE(rig.unit.streaming());
     EXPECT_EQ(form.engine().deferredCommands(), 0);
     // Request, 0xF0, the stream's frames, then 0x30 and only then the command.
@@ -129,7 +129,7 @@ TEST_F(MainWindowFaults, SensorDialogDuringAStreamOpensOnceTheStreamHasEnded) {
     rig.pump.after(500, [&] {
         // The dialog is modal: it is answered from the event loop it runs.
         QTimer::singleShot(0, [&] {
-            stateUnderDialog = form.engine().LinkState;
+            stateUnderDialog = form.engine().LinkState();
             unitStreamingUnderDialog = rig.unit.streaming();
             auto* dialog = qobject_cast<TSelectSensorDlg*>(QApplication::activeModalWidget());
             ASSERT_NE(dialog, nullptr);

@@ -1,3 +1,4 @@
+#include "support/engine_access.h"
 #include "support/link_rig.h"
 
 #include "protocol/active_tests.h"
@@ -24,7 +25,7 @@ LinkEngine::Seams seamsOf(LinkRig& rig) {
 
 } // namespace
 
-LinkRig::LinkRig() : converters([this] { return engine.OscTime; }), engine(seamsOf(*this)) {}
+LinkRig::LinkRig() : converters([this] { return engine.OscTime(); }), engine(seamsOf(*this)) {}
 
 QStringList LinkRig::logLines(qsizetype first) const {
     QStringList out;
@@ -44,14 +45,14 @@ QStringList LinkRig::colouredLines(qsizetype first) const {
 
 bool LinkRig::selectEcuRows(std::initializer_list<int> rows) {
     port.setActive(true);
-    engine.LinkState = ssBusy;
+    LinkEngineTestAccess::LinkState(engine) = ssBusy;
     const bool selected = engine.Set_Module(ModuleEcu);
     for (int r = 1; r <= RegisterCount; ++r)
         RegisterTable[r].Selected = false;
     for (int r : rows)
         RegisterTable[r].Selected = true;
     engine.Set_Packets();
-    engine.LinkState = ssIdle;
+    LinkEngineTestAccess::LinkState(engine) = ssIdle;
     return selected;
 }
 

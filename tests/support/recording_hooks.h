@@ -29,7 +29,10 @@ public:
         detectVisible = false;
         note("detect close");
     }
-    void setDetectCaption(const QString& text) override { note("detect caption " + text); }
+    void setDetectCaption(DetectCaption caption) override {
+        note(caption == DetectCaption::Scanning ? "detect caption Scanning"
+                                                : "detect caption Detecting...");
+    }
     void setDetectModule(const QString& text) override {
         detectModule = text;
         note("detect module " + text);

@@ -59,9 +59,9 @@ protected:
 
 TEST_F(ValuesOnEngine, StartUpBuildsBothPanelsAndSensorLists) {
     rig.engine.Initial();
-    EXPECT_EQ(rig.engine.CurrentModule, ModuleEcu);
-    EXPECT_EQ(rig.engine.ModuleState[ModuleEcu].ClientHeight, 399);
-    EXPECT_EQ(rig.engine.ModuleState[ModuleAt].ClientHeight, 360);
+    EXPECT_EQ(rig.engine.CurrentModule(), ModuleEcu);
+    EXPECT_EQ(rig.engine.ModuleState(ModuleEcu).ClientHeight, 399);
+    EXPECT_EQ(rig.engine.ModuleState(ModuleAt).ClientHeight, 360);
     EXPECT_EQ(panel.SensorDialog(ModuleEcu)->count(), 38);
     EXPECT_EQ(panel.SensorDialog(ModuleAt)->count(), 31);
     EXPECT_EQ(panel.SensorDialog(ModuleAt)->windowTitle(), "Sensors -  AT ");
@@ -98,7 +98,7 @@ TEST_F(ValuesOnEngine, OverRangeValuesAreLoggedThroughTheEngine) {
 
 TEST_F(ValuesOnEngine, SensorSelectionDuringAStreamStopsItAndRebuildsTheRequest) {
     rig.engine.Initial();
-    const int before = rig.engine.CalcLength[ModuleEcu];
+    const int before = rig.engine.CalcLength(ModuleEcu);
     TSelectSensorDlg* dlg = panel.SensorDialog(ModuleEcu);
     rig.pump.after(200, [this, dlg] {
         QTimer::singleShot(0, dlg, [dlg] {
@@ -109,11 +109,11 @@ TEST_F(ValuesOnEngine, SensorSelectionDuringAStreamStopsItAndRebuildsTheRequest)
         panel.Select_sensorsClick();
     });
     rig.engine.StartDiag(); // ends once the selection has asked it to stop
-    EXPECT_EQ(rig.engine.LinkState, ssIdle);
+    EXPECT_EQ(rig.engine.LinkState(), ssIdle);
     EXPECT_FALSE(rig.unit.streaming());
     EXPECT_FALSE(RegisterTable[1].Selected || RegisterTable[2].Selected);
-    EXPECT_EQ(rig.engine.CalcLength[ModuleEcu], before - 2);
-    EXPECT_FALSE(rig.engine.ModulePackets[ModuleEcu].Request.contains(QByteArray("\x5A\x01", 2)));
+    EXPECT_EQ(rig.engine.CalcLength(ModuleEcu), before - 2);
+    EXPECT_FALSE(rig.engine.ModulePackets(ModuleEcu).Request.contains(QByteArray("\x5A\x01", 2)));
     EXPECT_TRUE(gauge(2)->isHidden());
 }
 

@@ -5,6 +5,7 @@
 //
 // Input: byte 0 = switches, byte 1 = ECU selection, then pieces of
 // (length & 31, gap byte, bytes...).
+#include "support/engine_access.h"
 #include "support/link_rig.h"
 
 #include "protocol/registers.h"
@@ -35,9 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     LinkRig rig;
     rig.port.setActive(true);
-    rig.engine.LinkState = ssBusy;
+    LinkEngineTestAccess::LinkState(rig.engine) = ssBusy;
     check(rig.engine.Set_Module(at ? ModuleAt : ModuleEcu));
-    const RegisterRangeT range = RegisterRange(rig.engine.CurrentModule);
+    const RegisterRangeT range = RegisterRange(rig.engine.CurrentModule());
     static const int ecuRows[8] = {1, 2, 13, 14, 19, 33, 44, 48};
     for (int r = range.first; r <= range.last; ++r)
         RegisterTable[r].Selected = at;
@@ -50,9 +51,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     RegisterTable[b].Selected = true;
             }
     if (at)
-        rig.engine.CalcLength[ModuleAt] = std::uint8_t(data[1] % 24);
+        LinkEngineTestAccess::CalcLength(rig.engine, ModuleAt) = std::uint8_t(data[1] % 24);
     rig.engine.Set_Packets();
-    rig.engine.LinkState = ssIdle;
+    LinkEngineTestAccess::LinkState(rig.engine) = ssIdle;
     rig.menu.set(MenuState::Packed_record, packed);
     rig.collectDebug(debug);
 
@@ -86,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ++calls;
         if (reselect && calls % 3 == 1) {
             RegisterTable[row].Selected = !RegisterTable[row].Selected;
-            rig.engine.CalcLength[rig.engine.CurrentModule] ^= std::uint8_t(calls & 7);
+            rig.engine.CalcLength(rig.engine.CurrentModule()) ^= std::uint8_t(calls & 7);
             rig.engine.Set_Packets();
         }
         if (nested && calls == 2)
@@ -95,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     rig.engine.StartClick();
 
-    check(rig.engine.LinkState == ssIdle);
+    check(rig.engine.LinkState() == ssIdle);
     const bool streamed = rig.port.written().contains(char(0xF0));
     check(!streamed || rig.engine.RxData().isEmpty());
     check(rig.menu.startCaption() == QStringLiteral("&Start"));

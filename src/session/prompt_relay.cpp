@@ -1,0 +1,98 @@
+#include "session/prompt_relay.h"
+
+#include "session/link_thread.h"
+
+#include <QEventLoop>
+#include <QMetaObject>
+
+#include <algorithm>
+
+struct PromptRelay::Pending {
+    bool answered = false;
+    bool result = false;
+    QEventLoop* loop = nullptr; // the link thread's wait, while it runs
+
+    void answer(bool r) {
+        if (answered)
+            return;
+        answered = true;
+        result = r;
+        if (loop)
+            loop->quit();
+    }
+};
+
+PromptRelay::PromptRelay(LinkThread& thread, QObject* uiContext, Prompts& ui)
+    : m_thread(thread), m_uiContext(uiContext), m_ui(ui) {}
+
+PromptRelay::~PromptRelay() {
+    cancelAll();
+}
+
+void PromptRelay::warning(const QString& text) {
+    if (m_quiet) {
+        notify(text);
+        return;
+    }
+    ask(false, text);
+}
+
+bool PromptRelay::confirm(const QString& text) {
+    return ask(true, text);
+}
+
+void PromptRelay::notify(const QString& text) {
+    if (!m_thread.threaded()) {
+        m_ui.notify(text);
+        return;
+    }
+    if (!m_uiContext || m_cancelled)
+        return;
+    Prompts* ui = &m_ui;
+    QMetaObject::invokeMethod(
+        m_uiContext, [ui, text] { ui->notify(text); }, Qt::QueuedConnection);
+}
+
+bool PromptRelay::ask(bool question, const QString& text) {
+    if (!m_thread.threaded()) {
+        if (question)
+            return m_ui.confirm(text);
+        m_ui.warning(text);
+        return true;
+    }
+    if (m_cancelled || !m_uiContext)
+        return false;
+    auto pending = std::make_shared<Pending>();
+    m_waiting.push_back(pending);
+    Prompts* ui = &m_ui;
+    QObject* link = m_thread.context();
+    QMetaObject::invokeMethod(
+        m_uiContext,
+        [ui, link, pending, question, text] {
+            bool result = true;
+            if (question)
+                result = ui->confirm(text);
+            else
+                ui->warning(text);
+            // The answer goes back to the link thread, which may have stopped waiting.
+            QMetaObject::invokeMethod(
+                link, [pending, result] { pending->answer(result); }, Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
+    if (!pending->answered) {
+        QEventLoop loop;
+        pending->loop = &loop;
+        loop.exec();
+        pending->loop = nullptr;
+    }
+    m_waiting.erase(std::remove(m_waiting.begin(), m_waiting.end(), pending), m_waiting.end());
+    return pending->result;
+}
+
+void PromptRelay::cancelAll() {
+    m_cancelled = true;
+    // A copy: answering quits a wait, whose caller then takes itself off the list.
+    const auto waiting = m_waiting;
+    for (const auto& p : waiting)
+        p->answer(false);
+}
