@@ -27,16 +27,16 @@ void measure(ProgramRig& rig, const char* name, int seconds) {
     std::uint64_t framesBefore = 0;
     QTimer::singleShot(WarmUpMs, [&] {
         cpu.restart();
-        framesBefore = rig.form().engine().quality().frames();
+        framesBefore = rig.form().session().status().frames;
     });
     QTimer::singleShot(WarmUpMs + seconds * 1000, [&] {
         std::printf(
             "%-18s CPU %5.2f %% of a core over %.1f s (user %.2f s, system %.2f s), "
             "%llu frames converted\n",
             name, cpu.sharePercent(), cpu.wallSeconds(), cpu.userSeconds(), cpu.systemSeconds(),
-            static_cast<unsigned long long>(rig.form().engine().quality().frames() - framesBefore));
+            static_cast<unsigned long long>(rig.form().session().status().frames - framesBefore));
         std::fflush(stdout);
-        rig.form().StopDiag();
+        rig.form().session().stop();
     });
     rig.stream();
 }

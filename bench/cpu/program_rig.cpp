@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QTemporaryFile>
 #include <QTimer>
@@ -78,9 +79,16 @@ bool ProgramRig::start() {
     services.prompts = &m_prompts;
     services.journalDir = m_dir.filePath(QStringLiteral("journal"));
     m_form = std::make_unique<TForm1>(services);
-    m_form->FormCreate();
+    {
+        // Start-up runs on the session's link thread; the window shows when it is done.
+        QEventLoop started;
+        QObject::connect(&m_form->session(), &Session::startUpDone, &started, &QEventLoop::quit);
+        QTimer::singleShot(60000, &started, &QEventLoop::quit);
+        m_form->FormCreate();
+        started.exec();
+    }
     m_form->show();
-    if (m_form->engine().ModuleState(ModuleEcu).Present != 1) {
+    if (!m_form->session().status().present[ModuleEcu]) {
         std::fprintf(stderr, "the engine unit was not found\n");
         return false;
     }
@@ -88,18 +96,21 @@ bool ProgramRig::start() {
 }
 
 void ProgramRig::stream() {
+    QEventLoop ended;
+    QObject::connect(&m_form->session(), &Session::streamEnded, &ended, &QEventLoop::quit);
     m_form->action(QStringLiteral("Start"))->trigger();
+    ended.exec();
 }
 
 void ProgramRig::stopStreamBetweenFrames() {
     auto* watch = new QTimer(m_form.get());
     watch->setTimerType(Qt::PreciseTimer);
     watch->setInterval(1);
-    const std::uint64_t before = m_form->engine().quality().frames();
+    const std::uint64_t before = m_form->session().status().frames;
     QObject::connect(watch, &QTimer::timeout, m_form.get(), [this, watch, before] {
-        if (m_form->engine().quality().frames() == before)
+        if (m_form->session().status().frames == before)
             return;
-        m_form->StopDiag();
+        m_form->session().stop();
         watch->deleteLater();
         watch->stop();
     });

@@ -9,11 +9,11 @@
 //
 //     build/bench/link/link_bench [stream seconds, default 30] [start-up runs, default 2]
 
-#include "support/engine_access.h"
 #include "diagnosis/fault_reader.h"
 #include "link/qt_event_pump.h"
 #include "protocol/active_tests.h"
 #include "protocol/registers.h"
+#include "support/engine_access.h"
 #include "support/live_rig.h"
 
 #include <QCoreApplication>

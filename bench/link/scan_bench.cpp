@@ -19,8 +19,8 @@
 //
 // A whole scan takes many minutes: the protocol's pauses are fixed.
 
-#include "support/engine_access.h"
 #include "link/qt_event_pump.h"
+#include "support/engine_access.h"
 #include "support/live_rig.h"
 
 #include <QCoreApplication>

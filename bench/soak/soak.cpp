@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
     if (!rig.start())
         return 1;
     TForm1& form = rig.form();
-    const LinkQuality& quality = form.engine().quality();
+    const Session& session = form.session();
 
     // The first sample after the stream has settled; memory is fitted from there on.
     CpuWindow cpu;
@@ -84,8 +84,9 @@ int main(int argc, char** argv) {
         if (ticks % SamplesPerLine == 0) {
             std::printf("minute %3d: %llu frames converted, %llu rejected, resident %.1f MiB, "
                         "%zu points recorded, CPU %.2f %%\n",
-                        ticks / SamplesPerLine, static_cast<unsigned long long>(quality.frames()),
-                        static_cast<unsigned long long>(quality.rejected()),
+                        ticks / SamplesPerLine,
+                        static_cast<unsigned long long>(session.status().frames),
+                        static_cast<unsigned long long>(session.status().rejected),
                         samples.back().kib / 1024.0, RecordedPoints(form), minute.sharePercent());
             std::fflush(stdout);
             minute.restart();
@@ -103,7 +104,7 @@ int main(int argc, char** argv) {
     rig.stream();
     const double cpuShare = cpu.sharePercent();
     const double wall = cpu.wallSeconds();
-    const std::uint64_t converted = quality.frames();
+    const std::uint64_t converted = session.status().frames;
     const std::optional<std::uint64_t> sent = rig.stopSimulator();
 
     // Memory is fitted from the end of the first minute: start-up and the first paints
@@ -120,7 +121,7 @@ int main(int argc, char** argv) {
     std::printf("frames lost: %lld\n",
                 static_cast<long long>(*sent) - static_cast<long long>(converted));
     std::printf("frames rejected by the program: %llu\n",
-                static_cast<unsigned long long>(quality.rejected()));
+                static_cast<unsigned long long>(session.status().rejected));
     std::printf("memory growth per hour: %.1f MiB (resident %.1f MiB after the first minute, "
                 "%.1f MiB at the end; %zu points recorded)\n",
                 growthPerHour(settled) / 1024.0,

@@ -19,7 +19,7 @@ struct ActiveState {
     std::array<bool, 7> boxChecked{}; // cylinders 1..6
     BalancePhase shownPhase = BalancePhase::None;
     std::int64_t selfLearningLeftMs = 0;
-    std::int64_t balanceLeftMs = 0; // of the running balance kind (automatic when none)
+    std::int64_t balanceLeftMs = 0;       // of the running balance kind (automatic when none)
     std::array<int, 14> manualValue{};    // rows 1..13: a spin's value, 1/0 for a box
     std::array<bool, 14> manualChanged{}; // ... and its changed marker
     std::array<bool, ActiveCount + 1> offered{}; // the unit accepts the test of the row

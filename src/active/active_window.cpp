@@ -125,11 +125,13 @@ void TActiveTest_ECU::buildFixed() {
     BTN_Manual_Reg = button(QStringLiteral("BTN_Manual_Reg"), QStringLiteral("&Start"),
                             QStringLiteral("Выполнить"), Red, cxGroupBox_Spin);
     BTN_Manual_Reg->setGeometry(6, 210, 110, 21);
-    connect(BTN_Manual_Reg, &QPushButton::clicked, this, [this] { m_tests.command(ActiveCommand::Manual); });
+    connect(BTN_Manual_Reg, &QPushButton::clicked, this,
+            [this] { m_tests.command(ActiveCommand::Manual); });
     SpeedButton1 = button(QStringLiteral("SpeedButton1"), QStringLiteral("&Reset"),
                           QStringLiteral("Вернуть значения по умолчанию"), Navy, cxGroupBox_Spin);
     SpeedButton1->setGeometry(140, 210, 110, 21);
-    connect(SpeedButton1, &QPushButton::clicked, this, [this] { m_tests.command(ActiveCommand::Reset); });
+    connect(SpeedButton1, &QPushButton::clicked, this,
+            [this] { m_tests.command(ActiveCommand::Reset); });
 
     cxGroupBox_Balance =
         group(QStringLiteral("cxGroupBox_Balance"), QStringLiteral(" Power balance "), area);
@@ -147,10 +149,9 @@ void TActiveTest_ECU::buildFixed() {
     for (QRadioButton* r : {Cyl_4, Cyl_6}) {
         r->setFont(formFont());
         setTextColour(r, Navy);
-        connect(r, &QRadioButton::clicked, this,
-                [this] {
-                    m_tests.command(ActiveCommand::CylinderCount, Cyl_6->isChecked() ? 6 : 4);
-                });
+        connect(r, &QRadioButton::clicked, this, [this] {
+            m_tests.command(ActiveCommand::CylinderCount, Cyl_6->isChecked() ? 6 : 4);
+        });
     }
     cxTimeEdit2 = timeDisplay(QStringLiteral("cxTimeEdit2"), cxGroupBox_Balance);
     cxTimeEdit2->setGeometry(100, 62, 80, 21);
@@ -164,7 +165,8 @@ void TActiveTest_ECU::buildFixed() {
         button(QStringLiteral("BTN_Auto_BL"), QStringLiteral("Start &Automatic"),
                QStringLiteral("Запустить тест в автоматическом режиме"), Red, cxGroupBox_Balance);
     BTN_Auto_BL->setGeometry(100, 88, 152, 24);
-    connect(BTN_Auto_BL, &QPushButton::clicked, this, [this] { m_tests.command(ActiveCommand::AutoButton); });
+    connect(BTN_Auto_BL, &QPushButton::clicked, this,
+            [this] { m_tests.command(ActiveCommand::AutoButton); });
 
     cxGroupBox_SL = group(QStringLiteral("cxGroupBox_SL"), QStringLiteral("Self Learning"), area);
     cxGroupBox_SL->setGeometry(4, 370, 257, 42);
@@ -198,7 +200,8 @@ void TActiveTest_ECU::buildCylinderBoxes() {
         box->setFont(formFont());
         setTextColour(box, Navy);
         box->show();
-        connect(box, &QCheckBox::clicked, this, [this, c] { m_tests.command(ActiveCommand::Cylinder, c); });
+        connect(box, &QCheckBox::clicked, this,
+                [this, c] { m_tests.command(ActiveCommand::Cylinder, c); });
         CylinderBox[std::size_t(c)] = box;
     }
 }
@@ -278,10 +281,9 @@ void TActiveTest_ECU::FormShow() {
             box->setFont(formFont());
             box->setChecked(state.manualValue[std::size_t(r)] != 0);
             setTextColour(box, Navy);
-            connect(box, &QCheckBox::clicked, this,
-                    [this, r](bool on) {
-                        m_tests.command(ActiveCommand::SetChecked, on ? 1 : 0, r);
-                    });
+            connect(box, &QCheckBox::clicked, this, [this, r](bool on) {
+                m_tests.command(ActiveCommand::SetChecked, on ? 1 : 0, r);
+            });
             box->show();
             m_checks[std::size_t(r)] = box;
         }

@@ -243,9 +243,7 @@ public:
     // until the guard goes, then idle, however the exchange ended.
     class BusyGuard {
     public:
-        explicit BusyGuard(LinkEngine& engine) : m_engine(engine) {
-            m_engine.m_linkState = ssBusy;
-        }
+        explicit BusyGuard(LinkEngine& engine) : m_engine(engine) { m_engine.m_linkState = ssBusy; }
         ~BusyGuard() { m_engine.m_linkState = ssIdle; }
         BusyGuard(const BusyGuard&) = delete;
         BusyGuard& operator=(const BusyGuard&) = delete;

@@ -90,8 +90,8 @@ public:
     virtual void showDetect() {}
     virtual void closeDetect() {}
     virtual void setDetectCaption(DetectCaption /*caption*/) {} // cxLabel1
-    virtual void setDetectModule(const QString& /*text*/) {}  // cxLabel_Module
-    virtual void setDetectRange(int /*min*/, int /*max*/) {}  // DetectingBar
+    virtual void setDetectModule(const QString& /*text*/) {}    // cxLabel_Module
+    virtual void setDetectRange(int /*min*/, int /*max*/) {}    // DetectingBar
     virtual void setDetectPosition(int /*value*/) {}
     // The scan's time so far and its estimate of the time left; both negative: the
     // scan is over and the bar shows its usual text.

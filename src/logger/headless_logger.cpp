@@ -49,9 +49,8 @@ bool writableTarget(const QString& path) {
 template <typename Signal>
 void await(Session& session, Signal signal, const std::function<void()>& start) {
     QEventLoop loop;
-    const QMetaObject::Connection c = QObject::connect(&session, signal, &loop, [&loop] {
-        loop.quit();
-    });
+    const QMetaObject::Connection c =
+        QObject::connect(&session, signal, &loop, [&loop] { loop.quit(); });
     start();
     loop.exec();
     QObject::disconnect(c);

@@ -230,8 +230,7 @@ void TFormOscillo::setRecording(std::shared_ptr<OscRecording> recording) {
 }
 
 void TFormOscillo::bindRecording() {
-    connect(m_recording.get(), &OscRecording::timeRangeChanged, this,
-            &TFormOscillo::syncScrollBar);
+    connect(m_recording.get(), &OscRecording::timeRangeChanged, this, &TFormOscillo::syncScrollBar);
     // A scale set elsewhere (a loaded file) shows in its edit.
     connect(m_recording.get(), &OscRecording::scalesChanged, this, [this] {
         cxSpinEdit_Left->setValue(m_recording->leftMax());

@@ -132,6 +132,14 @@ void Session::forwardSignals() {
     connect(c, &SessionCore::portReleased, this, &Session::portReleased);
     connect(c, &SessionCore::marked, this, &Session::marked);
     connect(c, &SessionCore::errorReported, this, &Session::errorReported);
+    connect(c, &SessionCore::idleReached, this, [this](quint64 token) {
+        const auto it = m_idleCallbacks.find(token);
+        if (it == m_idleCallbacks.end())
+            return;
+        const std::function<void()> then = std::move(it->second);
+        m_idleCallbacks.erase(it);
+        then();
+    });
     connect(c, &SessionCore::moduleSelected, this, &Session::moduleSelected);
     connect(c, &SessionCore::faultsDone, this, &Session::faultsDone);
     connect(c, &SessionCore::streamEnded, this, &Session::streamEnded);
@@ -227,6 +235,12 @@ void Session::mark() {
 
 void Session::clearRecording(bool restartTimeLine) {
     post([restartTimeLine](SessionCore& c) { c.clearRecording(restartTimeLine); });
+}
+
+void Session::whenIdle(std::function<void()> then) {
+    const quint64 token = ++m_nextToken;
+    m_idleCallbacks[token] = std::move(then);
+    post([token](SessionCore& c) { c.notifyWhenIdle(token); });
 }
 
 void Session::requestClose() {

@@ -4,8 +4,8 @@
 #include "link/seams.h"
 #include "protocol/coloured_lines.h"
 #include "session/link_thread.h"
-#include "values/live_values.h"
 #include "session/session_types.h"
+#include "values/live_values.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -100,6 +101,9 @@ public:
     void clearRecording(bool restartTimeLine = true);
     // Closing: what runs is stopped, then the closing steps; closed() follows.
     void requestClose();
+    // Calls `then` (on this thread) once no command runs on the link: at once when none
+    // does, else when the running stream or exchange has returned.
+    void whenIdle(std::function<void()> then);
     bool isClosed() const { return m_closed; }
     // The active tests as their window sees them: commands go to the runner on the link
     // thread, its state comes back as a copy.
@@ -157,4 +161,6 @@ private:
     EventPump* m_pump = nullptr;          // the core's (its clock is safe to read)
     bool m_closed = false;
     bool m_closeAsked = false;
+    quint64 m_nextToken = 0;
+    std::map<quint64, std::function<void()>> m_idleCallbacks;
 };

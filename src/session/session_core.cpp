@@ -180,7 +180,16 @@ void SessionCore::run(const std::function<void()>& command) {
         afterCommands();
 }
 
+void SessionCore::notifyWhenIdle(quint64 token) {
+    if (m_engine->commandRunning())
+        m_idleTokens.push_back(token);
+    else
+        emit idleReached(token);
+}
+
 void SessionCore::afterCommands() {
+    for (const quint64 token : std::exchange(m_idleTokens, {}))
+        emit idleReached(token);
     if (m_closePending) {
         m_closePending = false;
         m_scanPending = false;
@@ -461,8 +470,7 @@ void SessionCore::clearRecording(bool restartTimeLine) {
         const bool streaming = m_engine->streams(m);
         const std::int64_t start = m_engine->restartTimeLine(m);
         if (streaming)
-            next->addStreamStart(
-                0, m_pump->wallClock().addMSecs(start - m_pump->nowMs()));
+            next->addStreamStart(0, m_pump->wallClock().addMSecs(start - m_pump->nowMs()));
     } else {
         // The time stamps go on; the stream in progress keeps its start.
         for (const OscStreamStart& s : old->streamStarts())
@@ -553,7 +561,7 @@ void SessionCore::publishActive() {
     m_activeState = state;
 }
 
-void SessionCore::publishStatus() {
+void SessionCore::publishStatus(bool notify) {
     const LinkEngine& e = *m_engine;
     SessionStatus s;
     s.linkState = e.LinkState();
@@ -589,7 +597,7 @@ void SessionCore::publishStatus() {
         m_status = s;
     }
     m_nextStatusMs = now + StatusPeriodMs;
-    if (!m_statusNotified.exchange(true))
+    if (notify && !m_statusNotified.exchange(true))
         emit statusChanged();
 }
 
@@ -708,6 +716,7 @@ void SessionCore::createCommonWindows() {
 }
 
 void SessionCore::showDetect() {
+    publishStatus(); // start-up or the scan: the windows see it at once
     emit detectShown();
 }
 
@@ -875,8 +884,8 @@ void SessionCore::autosave(int module, const QString& label) {
     if (!rec)
         return;
     const QString dir = m_o.autosaveDir.isEmpty() ? QDir::currentPath() : m_o.autosaveDir;
-    const QString name = OscAutosave::FileName(Module(module).ShortName, label,
-                                               m_pump->wallClock());
+    const QString name =
+        OscAutosave::FileName(Module(module).ShortName, label, m_pump->wallClock());
     const QString path = OscAutosave::FreePath(dir, name);
     const OscFileResult r =
         saveOscillogram(*rec, path, OscEncoding::Text, {m_pump->wallClock(), module});
@@ -900,14 +909,15 @@ void SessionCore::frameDone(int module) {
         recordLinkQuality(module);
     m_live.publish();
     notifyValues();
-    if (m_pump->nowMs() >= m_nextStatusMs)
-        publishStatus();
+    // The figures and the time of the last frame follow every frame; the windows read
+    // them at their own pace.
+    publishStatus(false);
 }
 
 void SessionCore::streamTick(int module) {
     recordLinkQuality(module);
     if (m_pump->nowMs() >= m_nextStatusMs)
-        publishStatus();
+        publishStatus(false);
 }
 
 // ---- reconnection after a pulled cable

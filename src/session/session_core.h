@@ -3,8 +3,8 @@
 #include "active/active_control.h"
 #include "link/link_engine.h"
 #include "link/seams.h"
-#include "values/live_values.h"
 #include "session/session_types.h"
+#include "values/live_values.h"
 
 #include <QObject>
 #include <QString>
@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 class ActiveTestRunner;
 class ActiveTimers;
@@ -40,23 +41,20 @@ class PromptRelay;
 // Threads: made, used and destroyed on the link thread (Session sees to that). Its
 // signals reach receivers on the UI thread queued; status(), recording() and the
 // LiveValues snapshot are for any thread. Every other member is the link thread's.
-class SessionCore : public QObject,
-                    public LinkView,
-                    public IndicatorHooks,
-                    public OscilloHooks {
+class SessionCore : public QObject, public LinkView, public IndicatorHooks, public OscilloHooks {
     Q_OBJECT
 public:
     struct Options {
-        EventPump* pump = nullptr; // none: Qt's event loop on the link thread
-        LinkPort* port = nullptr;  // none: the serial port component
-        DebugLog* log = nullptr;   // required; any thread may read it
-        ColouredLines* report = nullptr; // required: the fault-code report
-        MenuState* menu = nullptr;       // required
+        EventPump* pump = nullptr;            // none: Qt's event loop on the link thread
+        LinkPort* port = nullptr;             // none: the serial port component
+        DebugLog* log = nullptr;              // required; any thread may read it
+        ColouredLines* report = nullptr;      // required: the fault-code report
+        MenuState* menu = nullptr;            // required
         ActiveTimers* activeTimers = nullptr; // none: Qt timers on the link thread
         DeviceWatch* watch = nullptr;         // none: inotify on the port's names
-        QString journalDir;  // crash journals; empty: the state directory
-        QString autosaveDir; // automatic saves; empty: the current directory
-        QString reportPath;  // "Diagnostic Result.rtf"; empty: in the current directory
+        QString journalDir;                   // crash journals; empty: the state directory
+        QString autosaveDir;                  // automatic saves; empty: the current directory
+        QString reportPath; // "Diagnostic Result.rtf"; empty: in the current directory
         // Nobody looks at a chart: the stream's one-minute steps move the recordings'
         // time axes here (the headless logger), not in a window.
         bool headless = false;
@@ -67,26 +65,28 @@ public:
 
     // ---- commands (link thread). Each that talks to the unit runs as the engine's
     // command: never nested in another one's wait; a stream running is asked to stop.
-    void startUp(int com);           // opens the port COM<com> and detects the units
-    void reconnect(int com);         // "&Reconnect" on COM<com>
-    void releasePort();              // "&Set com-port": the port closes while one is chosen
-    void usePort(int com);           // ... and opens again when the number changed
-    void startClick();               // "&Start" / "&Stop"
-    void stop();                     // only asks a running stream to end
-    void selectModule(int module);   // "&1 ECU" / "&2 AT"
-    void readFaults(bool clear);     // "Get ..." / "Clear self-diagnostic errors"
+    void startUp(int com);         // opens the port COM<com> and detects the units
+    void reconnect(int com);       // "&Reconnect" on COM<com>
+    void releasePort();            // "&Set com-port": the port closes while one is chosen
+    void usePort(int com);         // ... and opens again when the number changed
+    void startClick();             // "&Start" / "&Stop"
+    void stop();                   // only asks a running stream to end
+    void selectModule(int module); // "&1 ECU" / "&2 AT"
+    void readFaults(bool clear);   // "Get ..." / "Clear self-diagnostic errors"
     void applySensorSelection(int module, const std::vector<bool>& checked);
     // Chooses the registers to stream by name or address ("all": every supported one),
     // with what each needs beside it (a 16-bit value's high byte, a lamp's group byte).
     void chooseRegisters(int module, const QStringList& wanted);
-    void scan();                     // "Scan for unknown sensors"
-    void goIdle();                   // Escape, the detection window's close
-    void mark();                     // "&Mark"
+    void scan();                               // "Scan for unknown sensors"
+    void goIdle();                             // Escape, the detection window's close
+    void mark();                               // "&Mark"
     void clearRecording(bool restartTimeLine); // "Clear &oscillogram data", "&Clear"
-    void collectChanged(bool on);    // "&Collect data into oscillogram" toggled
+    void collectChanged(bool on);              // "&Collect data into oscillogram" toggled
     void autoReconnectChanged(bool on);
     // Closing: stops what runs, waits for it to return, then the closing steps.
     void requestClose();
+    // idleReached(token) once no command runs (at once when none does).
+    void notifyWhenIdle(quint64 token);
 
     // ---- the active tests' runner (link thread)
     ActiveTestRunner& activeTests() const { return *m_active; }
@@ -180,6 +180,8 @@ signals:
     void errorReported(const QString& text);
     // The closing steps are done; what could not be done, said once each.
     void closed(const QStringList& problems);
+    // No command runs any more (see notifyWhenIdle).
+    void idleReached(quint64 token);
     // A unit selection ended; ok: the unit answered and is current.
     void moduleSelected(int module, bool ok);
     // A fault-code reading (or clearing) ended, or could not start.
@@ -208,7 +210,9 @@ private:
     std::exception_ptr initial(TimeLines lines);
     // Start-up as a command: what went wrong is reported, then startUpDone().
     void startUpNow(TimeLines lines);
-    void publishStatus();
+    // The windows' look at the session; notify: tell them (a state changed), else they
+    // read it at their own pace (figures while streaming).
+    void publishStatus(bool notify = true);
     void publishActive();
     void notifyValues();
     std::shared_ptr<OscRecording>& slot(int module);
@@ -263,6 +267,7 @@ private:
     bool m_resumeStream = false;     // a plain stream ran when the cable went
     int m_resumeModule = 0;
 
+    std::vector<quint64> m_idleTokens; // waiting for the running commands to return
     bool m_closePending = false;
     bool m_scanPending = false;
     bool m_closed = false;

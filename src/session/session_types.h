@@ -23,11 +23,11 @@ struct SessionStatus {
     int currentModule = ModuleEcu;
     std::array<bool, ModuleSlots> present{};
     std::array<QString, ModuleSlots> shortName{};
-    int com = 0;             // the COM number the next open uses
-    bool portActive = false; // the device is open
-    bool portLost = false;   // the device went away (cable pulled) and is not back
+    int com = 0;               // the COM number the next open uses
+    bool portActive = false;   // the device is open
+    bool portLost = false;     // the device went away (cable pulled) and is not back
     bool reconnecting = false; // ... and the session watches for it to come back
-    bool detecting = false;  // start-up runs
+    bool detecting = false;    // start-up runs
     bool scanRunning = false;
     bool commandRunning = false; // an exchange or a stream runs (possibly waiting)
     bool activeRunning = false;  // an active test runs or waits to start

@@ -407,7 +407,7 @@ void TForm1::FormKeyDown(KeyCode key) {
     if (key != KeyCode::Escape)
         return;
     const SessionStatus s = m_session->status();
-    if (s.linkState == ssScanning || s.scanRunning) {
+    if (s.linkState == ssScanning || s.scanRunning || menuState().isOn(MenuState::Scanning)) {
         m_session->goIdle(); // ends a running scan without a question
         return;
     }
@@ -458,14 +458,17 @@ void TForm1::Show_reportClick() {
 }
 
 void TForm1::Select_sensorsClick() {
-    const SessionStatus s = m_session->status();
-    // The stream stops while the user chooses; the new selection comes back to the
-    // session, which rebuilds the panel and the request.
-    if (s.linkState == ssStreaming)
+    // A running stream stops, and the dialog opens once it has ended: the user chooses
+    // from what the unit was asked for. The new selection goes back to the session, which
+    // rebuilds the panel and the request.
+    if (m_session->status().linkState == ssStreaming)
         m_session->stop();
-    Guarded([this, module = s.currentModule] {
-        m_panel->Select_sensorsClick(module, [this](int m, const std::vector<bool>& checked) {
-            m_session->applySensorSelection(m, checked);
+    m_session->whenIdle([this] {
+        Guarded([this] {
+            m_panel->Select_sensorsClick(m_session->status().currentModule,
+                                         [this](int m, const std::vector<bool>& checked) {
+                                             m_session->applySensorSelection(m, checked);
+                                         });
         });
     });
 }

@@ -121,6 +121,8 @@ public:
     void refreshStatus();
     // Values on the gauges come from an earlier stream and are dimmed.
     bool valuesStale() const { return m_stale; }
+    // The detection window, made once, centred and shown.
+    void showDetect();
 
     static constexpr int MaxWidth = 435;
 
@@ -147,7 +149,6 @@ private:
     void createModuleWindows(int module);
     void createCommonWindows();
     void createDebugWindow();
-    void showDetect();
     void centre();
     void fitToModule();
     void setNotActiveVisible(bool visible);
@@ -165,7 +166,7 @@ private:
     MainMenu m_menu;
     std::unique_ptr<IndicatorPanel> m_panel;
     std::unique_ptr<OscilloController> m_oscillo;
-    int m_port = 0;
+    int m_port = 1; // the serial component's own first port, until settings say otherwise
 
     QWidget* m_client = nullptr;
     QPointer<TDetectForm> m_detect;

@@ -196,8 +196,8 @@ void IndicatorPanel::showValues(const LiveValues::Snapshot& values) {
     }
 }
 
-void IndicatorPanel::Select_sensorsClick(
-    int module, const std::function<void(int, std::vector<bool>)>& apply) {
+void IndicatorPanel::Select_sensorsClick(int module,
+                                         const std::function<void(int, std::vector<bool>)>& apply) {
     TSelectSensorDlg* dlg = SensorDialog(module);
     if (!dlg)
         return;

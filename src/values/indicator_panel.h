@@ -55,8 +55,7 @@ public:
 
     // "&Select sensors to view": the dialog of `module`; when the user changed the marks,
     // `apply` gets them (one per list item) to hand to the session.
-    void Select_sensorsClick(int module,
-                             const std::function<void(int, std::vector<bool>)>& apply);
+    void Select_sensorsClick(int module, const std::function<void(int, std::vector<bool>)>& apply);
 
     // Where the next gauge and lamp would go after the last rebuild.
     int nextGaugeTop() const { return m_nextGaugeTop; }

@@ -1,5 +1,5 @@
-#include "support/engine_access.h"
 #include "active/active_rig.h"
+#include "support/engine_access.h"
 
 #include "protocol/active_tests.h"
 #include "protocol/registers.h"

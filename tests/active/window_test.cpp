@@ -34,12 +34,13 @@ protected:
     }
     TActiveTest_ECU& window() {
         if (!m_window)
-            m_window = std::make_unique<TActiveTest_ECU>(rig.runner, &main);
+            m_window = std::make_unique<TActiveTest_ECU>(control, &main);
         return *m_window;
     }
 
     ActiveRig rig;
     QWidget main;
+    DirectActiveTests control{rig.runner};
     std::unique_ptr<TActiveTest_ECU> m_window;
 };
 
@@ -61,7 +62,6 @@ TEST_F(Window, BuildsTheOfferedTestsInColumnsAndDocks) {
         EXPECT_EQ(w.spinEdit(r)->geometry(), QRect(6, tops[r], 80, 21)) << r;
         EXPECT_EQ(w.spinLabel(r)->text(), ActiveTable[r].Name);
         EXPECT_EQ(w.spinLabel(r)->geometry().topLeft(), QPoint(94, tops[r] + 3));
-        EXPECT_EQ(ActiveTable[r].Edit, w.spinEdit(r));
     }
     EXPECT_EQ(w.spinEdit(1)->value(), 90);
     EXPECT_EQ(w.spinEdit(1)->minimum(), -50);

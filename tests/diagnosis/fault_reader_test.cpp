@@ -1,7 +1,7 @@
-#include "support/engine_access.h"
 #include "diagnosis/fault_reader.h"
 #include "protocol/rtf_test_reader.h"
 #include "support/case_name.h"
+#include "support/engine_access.h"
 #include "support/gtest_qt.h"
 #include "support/link_rig.h"
 

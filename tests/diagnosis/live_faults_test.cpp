@@ -1,8 +1,8 @@
 // Fault-code reading over the real serial component, a pseudo-terminal and the unit
 // simulator in fast mode.
-#include "support/engine_access.h"
 #include "diagnosis/fault_reader.h"
 #include "protocol/rtf_test_reader.h"
+#include "support/engine_access.h"
 #include "support/gtest_qt.h"
 #include "support/live_rig.h"
 

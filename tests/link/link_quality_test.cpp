@@ -99,7 +99,7 @@ TEST_F(Quality, OnlyAStreamStartedWithStartCountsAsPlainForResuming) {
     rig.engine.StartClick();
     t0 = rig.pump.nowMs();
     LinkEngineTestAccess::ActivePacket(rig.engine).Request = hex("0A1E01");
-    rig.engine.ActivePacket().Response = hex("F5E101");
+    LinkEngineTestAccess::ActivePacket(rig.engine).Response = hex("F5E101");
     rig.pump.at(t0 + 500, [&] {
         plainInTest = rig.engine.plainStream();
         rig.engine.StopDiag();

@@ -1,8 +1,8 @@
 // The engine over the real serial component, a pseudo-terminal and the unit
 // simulator in fast mode.
-#include "support/engine_access.h"
 #include "protocol/active_tests.h"
 #include "protocol/registers.h"
+#include "support/engine_access.h"
 #include "support/gtest_qt.h"
 #include "support/live_rig.h"
 #include "support/recording_hooks.h"

@@ -152,10 +152,8 @@ TEST_F(Startup, NothingConnected) {
     EXPECT_EQ(rig.prompts.warnings,
               (QStringList{lost("ECU Input parameter"), lost("AT Input parameter")}));
     EXPECT_EQ(rig.port.written(), hex("FFFFEF FFFFEA")) << "no stop request to a silent unit";
-    for (int m : {ModuleEcu, ModuleAt}) {
+    for (int m : {ModuleEcu, ModuleAt})
         EXPECT_EQ(rig.engine.ModuleState(m).Present, 0);
-        EXPECT_EQ(rig.engine.ModuleState(m).ClientHeight, 30);
-    }
     EXPECT_TRUE(rig.view.notActiveVisible);
     EXPECT_FALSE(rig.menu.isOn(MenuState::CommandsEnabled));
     EXPECT_FALSE(rig.menu.isOn(MenuState::ViewEnabled));
@@ -275,7 +273,7 @@ TEST_F(Startup, ModeMenuSelectionOfASilentUnit) {
     EXPECT_EQ(rig.engine.CurrentModule(), ModuleEcu) << "a failed selection keeps the current unit";
     EXPECT_EQ(rig.engine.FirstRegister(), 1);
     EXPECT_TRUE(rig.view.notActiveVisible);
-    EXPECT_EQ(rig.engine.ModuleState(ModuleAt).ClientHeight, 30);
+    EXPECT_EQ(rig.engine.ModuleState(ModuleAt).Present, 0);
     EXPECT_TRUE(rig.menu.isOn(MenuState::StartEnabled));
     EXPECT_FALSE(rig.menu.isOn(MenuState::CommandsEnabled));
 

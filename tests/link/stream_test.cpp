@@ -158,7 +158,8 @@ TEST_F(Stream, OverMaxFrameIsLoggedWithoutDebugCollection) {
     streamScript({{10, "FF0142"}, {60, "FF0143"}});
     rig.converters.onCall = [this](int) {
         if (rig.engine.RxData().contains(hex("FF0142")))
-            LinkEngineTestAccess::OverMaxSeen(rig.engine) = 1; // what a converter does for a value out of limits
+            LinkEngineTestAccess::OverMaxSeen(rig.engine) =
+                1; // what a converter does for a value out of limits
     };
     stopAt(270 + 100);
     rig.engine.StartClick();
@@ -420,7 +421,7 @@ TEST_F(Stream, UnitThatNeverStopsIsBoundedInMemory) {
 TEST_F(Stream, ActiveTestBytesGoInFrontOfTheRequest) {
     selectEcu({13});
     LinkEngineTestAccess::ActivePacket(rig.engine).Request = hex("0A8701");
-    rig.engine.ActivePacket().Response = hex("F58701");
+    LinkEngineTestAccess::ActivePacket(rig.engine).Response = hex("F58701");
     rig.pump.at(t0 + 270 + 30, [this] { rig.engine.StopDiag(); });
     rig.engine.StartDiag();
     EXPECT_EQ(rig.port.writes()[0].bytes, hex("0A87015A0C"));

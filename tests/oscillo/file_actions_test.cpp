@@ -6,7 +6,7 @@
 #include "recording/file.h"
 #include "recording/journal.h"
 #include "recording/samples.h"
-#include "support/link_rig.h"
+#include "support/session_rig.h"
 
 #include <QFile>
 #include <QPushButton>
@@ -57,8 +57,8 @@ protected:
     QString path(const char* name) const { return dir.filePath(QString::fromUtf8(name)); }
 
     QTemporaryDir dir;
-    LinkRig rig;
-    OscilloController ctl{rig.engine, rig.menu};
+    SessionRig rig;
+    OscilloController ctl{*rig.session};
     ScriptedDialogs dialogs;
     TFormOscillo* ecu = nullptr;
 };

@@ -71,28 +71,33 @@ TEST(FormOscillo, ComponentsAsDesigned) {
     EXPECT_EQ(w.SaveBtn->text(), "&Save");
 }
 
-TEST(FormOscillo, ClearButtonEmptiesTheLinesAndKeepsThemAndTheMarks) {
+TEST(FormOscillo, ClearButtonEmptiesTheLinesAndKeepsThemButNotTheMarks) {
     TFormOscillo w(nullptr);
-    OscRecording& rec = w.recording();
-    OscSeries* s = rec.addSeries("Coolant Temp", 0x000000, OscAxis::Left);
+    const std::shared_ptr<OscRecording> before = w.recordingPtr();
+    OscSeries* s = before->addSeries("Coolant Temp", 0x000000, OscAxis::Left);
     s->addPoint(130000, 80);
     s->setActive(false);
-    rec.setTimeRange(120000, 180000);
+    before->setTimeRange(120000, 180000);
     w.Set_EndOsc(0xFF0000, 125000);
     w.Clear_Button->click();
-    EXPECT_TRUE(s->points().empty());
-    EXPECT_EQ(rec.series().size(), 1u);
-    EXPECT_FALSE(s->isActive());
+    // A new recording with the same lines, empty, and without the old run's marks.
+    const OscRecording& rec = w.recording();
+    EXPECT_NE(&rec, before.get());
+    ASSERT_EQ(rec.series().size(), 1u);
+    EXPECT_TRUE(rec.series()[0]->points().empty());
+    EXPECT_EQ(rec.series()[0]->title(), "Coolant Temp");
+    EXPECT_FALSE(rec.series()[0]->isActive());
     EXPECT_EQ(rec.timeMin(), 0.0);
     EXPECT_EQ(rec.timeMax(), 60000.0);
-    ASSERT_EQ(rec.endMarks().size(), 1u);
-    EXPECT_EQ(w.Chart1->endMarkLineCount(), 1u);
+    EXPECT_TRUE(rec.endMarks().empty());
+    EXPECT_EQ(w.Chart1->endMarkLineCount(), 0u);
+    EXPECT_EQ(before->series()[0]->points().size(), 1u) << "whoever holds the old one keeps it";
 
     // Where the window's owner says the time axis belongs after a clear (a running stream).
     w.setClearRange([] { return std::pair{180000.0, 240000.0}; });
     w.Clear_ButtonClick();
-    EXPECT_EQ(rec.timeMin(), 180000.0);
-    EXPECT_EQ(rec.timeMax(), 240000.0);
+    EXPECT_EQ(w.recording().timeMin(), 180000.0);
+    EXPECT_EQ(w.recording().timeMax(), 240000.0);
 }
 
 TEST(FormOscillo, ScrollBarFollowsTheTimeAxisAndMovesIt) {

@@ -63,7 +63,7 @@ TEST_F(MainActive, MainWindowPathsEndTheWholeRun) {
         {"cable pulled", [this](TForm1&) { rig.link.hangUp(); }}, // last: the port is gone
     };
     for (const PathCase& c : cases) {
-        if (form.engine().CurrentModule() != ModuleEcu)
+        if (rig.engine().CurrentModule() != ModuleEcu)
             action("ECU1")->trigger();
         action("ActiveTests1")->trigger();
         std::size_t before = 0;
@@ -72,12 +72,12 @@ TEST_F(MainActive, MainWindowPathsEndTheWholeRun) {
             c.act(form);
         });
         form.ActiveTest_ECU()->BTN_Auto_BL->click();
-        EXPECT_EQ(form.activeTests().TestMode(), tmIdle) << c.name;
+        EXPECT_EQ(rig.activeTests().TestMode(), tmIdle) << c.name;
         EXPECT_EQ(activeWritesFrom(before), 0) << c.name;
-        if (!form.engine().portLost()) {
+        if (!rig.engine().portLost()) {
             EXPECT_FALSE(rig.unit.streaming()) << c.name;
         }
-        EXPECT_EQ(form.engine().LinkState(), ssIdle) << c.name;
+        EXPECT_EQ(rig.engine().LinkState(), ssIdle) << c.name;
         EXPECT_EQ(action("Start")->text(), "&Start") << c.name;
     }
     EXPECT_TRUE(rig.reports.isEmpty());
@@ -89,11 +89,11 @@ TEST_F(MainActive, StartBetweenTwoPhasesEndsTheTestInsteadOfStreaming) {
     rig.pump.after(17000, [&] { // recovering after the first cut
         before = rig.link.writes().size();
         action("Start")->trigger();
-        EXPECT_EQ(int(form.engine().LinkState()), int(ssIdle));
+        EXPECT_EQ(int(rig.engine().LinkState()), int(ssIdle));
     });
-    form.activeTests().SButton_ABL();
+    rig.activeTests().SButton_ABL();
     EXPECT_EQ(rig.link.writes().size(), before) << "no stream and no further phase";
-    EXPECT_EQ(form.activeTests().TestMode(), tmIdle);
+    EXPECT_EQ(rig.activeTests().TestMode(), tmIdle);
     EXPECT_LT(rig.pump.nowMs() - t0, 17100);
     EXPECT_TRUE(rig.reports.isEmpty());
 }
@@ -104,7 +104,7 @@ TEST_F(MainActive, ClosingTheProgramDuringARunEndsItThenCloses) {
     rig.pump.after(3000, [&] { closeReturned = form.close(); });
     form.ActiveTest_ECU()->BTN_Self_Learning->click();
     EXPECT_FALSE(closeReturned) << "the close waits for the run's loop to return";
-    EXPECT_EQ(form.activeTests().TestMode(), tmIdle);
+    EXPECT_EQ(rig.activeTests().TestMode(), tmIdle);
     EXPECT_FALSE(rig.unit.streaming());
     QCoreApplication::processEvents();
     EXPECT_EQ(rig.closedSignals, 1);

@@ -39,10 +39,10 @@ protected:
 
 TEST(MainWindowPort, OpensOnPortOneWithoutFlowControl) {
     // The window's own port, as the program builds it.
+    SerialLinkPort port;
+    EXPECT_EQ(port.DurIveRada.FlowCtrl().FFlags(), 0x0001u); // DTR and RTS held off
+    EXPECT_EQ(port.Port(), 1);
     TForm1 form;
-    auto* port = dynamic_cast<SerialLinkPort*>(&form.DurIveRada());
-    ASSERT_NE(port, nullptr);
-    EXPECT_EQ(port->DurIveRada.FlowCtrl().FFlags(), 0x0001u); // DTR and RTS held off
     EXPECT_EQ(form.Port(), 1);
 }
 
@@ -86,16 +86,16 @@ TEST_P(CommandDuringStream, StopsTheStreamThenRuns) {
     rig.prompts.answers = {true}; // "Clear the stored fault codes ...?"
     const qsizetype reportBefore = form.report().count();
     rig.pump.after(500, [&] {
-        ASSERT_EQ(form.engine().LinkState(), ssStreaming);
+        ASSERT_EQ(rig.engine().LinkState(), ssStreaming);
         form.action(QString::fromLatin1(c.action))->trigger();
     });
     form.action(QStringLiteral("Start"))->trigger();
 
     EXPECT_TRUE(rig.prompts.warnings.isEmpty()) << rig.prompts.warnings.join('\n').toStdString();
     EXPECT_TRUE(rig.reports.isEmpty()) << rig.reports.join('\n').toStdString();
-    EXPECT_EQ(form.engine().LinkState(), ssIdle);
+    EXPECT_EQ(rig.engine().LinkState(), ssIdle);
     EXPECT_FALSE(rig.unit.streaming());
-    EXPECT_EQ(form.engine().deferredCommands(), 0);
+    EXPECT_EQ(rig.engine().deferredCommands(), 0);
     // Request, 0xF0, the stream's frames, then 0x30 and only then the command.
     const ByteString written = rig.link.written();
     const qsizetype endReq = written.indexOf(char(0xF0));
@@ -129,7 +129,7 @@ TEST_F(MainWindowFaults, SensorDialogDuringAStreamOpensOnceTheStreamHasEnded) {
     rig.pump.after(500, [&] {
         // The dialog is modal: it is answered from the event loop it runs.
         QTimer::singleShot(0, [&] {
-            stateUnderDialog = form.engine().LinkState();
+            stateUnderDialog = rig.engine().LinkState();
             unitStreamingUnderDialog = rig.unit.streaming();
             auto* dialog = qobject_cast<TSelectSensorDlg*>(QApplication::activeModalWidget());
             ASSERT_NE(dialog, nullptr);

@@ -192,7 +192,7 @@ TEST_F(MainForm, WindowAsLaunched) {
     QCoreApplication::processEvents();
     EXPECT_EQ(form.width(), 435);
     EXPECT_EQ(label->geometry(), form.centralWidget()->rect());
-    EXPECT_EQ(form.engine().LinkState(), ssScanning);
+    EXPECT_EQ(rig.engine().LinkState(), ssScanning);
 }
 
 TEST_F(MainForm, MenuMarksFollowTheMenuStateBothWays) {
@@ -225,9 +225,9 @@ TEST_F(MainForm, StartUpFindsBothUnitsAndModeSelectionMovesTheMarks) {
     EXPECT_EQ(form.Port(), 5);
     EXPECT_TRUE(rig.reports.isEmpty()) << rig.reports.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(rig.prompts.warnings.isEmpty());
-    EXPECT_EQ(form.engine().ModuleState(2).Present, 1);
-    EXPECT_EQ(form.engine().ModuleState(3).Present, 1);
-    EXPECT_EQ(form.engine().CurrentModule(), 2);
+    EXPECT_EQ(rig.engine().ModuleState(2).Present, 1);
+    EXPECT_EQ(rig.engine().ModuleState(3).Present, 1);
+    EXPECT_EQ(rig.engine().CurrentModule(), 2);
     EXPECT_FALSE(form.cxLabel_NotActiveMod->isVisible());
     EXPECT_FALSE(form.Detect_form()->isVisible());
     EXPECT_TRUE(form.action(QStringLiteral("ECU1"))->isChecked());
@@ -235,7 +235,7 @@ TEST_F(MainForm, StartUpFindsBothUnitsAndModeSelectionMovesTheMarks) {
     EXPECT_TRUE(form.CU_Error()->isVisible()); // the fault codes were read
 
     form.action(QStringLiteral("AT1"))->trigger();
-    EXPECT_EQ(form.engine().CurrentModule(), 3);
+    EXPECT_EQ(rig.engine().CurrentModule(), 3);
     EXPECT_TRUE(form.action(QStringLiteral("AT1"))->isChecked());
     EXPECT_FALSE(form.action(QStringLiteral("ECU1"))->isChecked());
     EXPECT_EQ(form.mainMenu().submenu(QStringLiteral("Mode1"))->title(),
@@ -333,7 +333,8 @@ TEST_F(MainForm, StatusLineFollowsTheLinkAndOldValuesAreDimmedUntilTheNextFrame)
 TEST_F(MainForm, MarksAreNumberedLinesAtTheMomentOfTheStream) {
     rig.storePort(QStringLiteral("5"));
     launch();
-    OscRecording& rec = form.oscillo().window(2)->recording();
+    const std::shared_ptr<OscRecording> recording = form.oscillo().window(2)->recordingPtr();
+    OscRecording& rec = *recording;
     QAction* mark = form.action(QStringLiteral("Mark"));
     EXPECT_EQ(mark->shortcut(), QKeySequence(QStringLiteral("Ctrl+M")));
     form.MarkClick(); // no stream: nothing to mark
@@ -344,7 +345,7 @@ TEST_F(MainForm, MarksAreNumberedLinesAtTheMomentOfTheStream) {
     rig.pump.after(1000, [&] {
         form.refreshStatus();
         enabledDuring = mark->isEnabled();
-        startedAt = form.engine().StreamStart(2);
+        startedAt = rig.engine().StreamStart(2);
         mark->trigger();
     });
     rig.pump.after(2500, [&] { mark->trigger(); });
@@ -361,10 +362,11 @@ TEST_F(MainForm, MarksAreNumberedLinesAtTheMomentOfTheStream) {
     const OscChart* chart = form.oscillo().window(2)->Chart1;
     ASSERT_EQ(chart->eventMarkLineCount(), 2u);
     EXPECT_EQ(chart->eventMarkLabel(1), QStringLiteral("2"));
-    // A clear keeps the marks, like the end marks; numbering goes on.
+    // A clear takes the marks with the run they belong to; the numbers start again.
     form.action(QStringLiteral("ClearAlloscillogram"))->trigger();
-    EXPECT_EQ(rec.eventMarks().size(), 2u);
-    EXPECT_EQ(rec.addEventMark(5), 3);
+    const OscRecording& after = form.oscillo().window(2)->recording();
+    EXPECT_TRUE(after.eventMarks().empty());
+    EXPECT_EQ(form.oscillo().window(2)->Chart1->eventMarkLineCount(), 0u);
 }
 
 TEST_F(MainForm, NothingConnected) {
@@ -374,8 +376,8 @@ TEST_F(MainForm, NothingConnected) {
     ASSERT_EQ(rig.prompts.warnings.size(), 2);
     for (const QString& w : rig.prompts.warnings)
         EXPECT_TRUE(w.startsWith(QStringLiteral("ECU did not respond for "))) << w.toStdString();
-    EXPECT_EQ(form.engine().ModuleState(2).Present, 0);
-    EXPECT_EQ(form.engine().ModuleState(3).Present, 0);
+    EXPECT_EQ(rig.engine().ModuleState(2).Present, 0);
+    EXPECT_EQ(rig.engine().ModuleState(3).Present, 0);
     EXPECT_EQ(form.clientHeight(), 30);
     EXPECT_EQ(form.statusLine()->whereText(), QStringLiteral("COM5 ttyS4 · idle"));
     EXPECT_TRUE(form.cxLabel_NotActiveMod->isVisible());
@@ -397,7 +399,7 @@ TEST_F(MainForm, FirstLaunchAsksForThePortBeforeDetecting) {
     EXPECT_EQ(rig.events, QStringList{QStringLiteral("port dialog")});
     EXPECT_FALSE(detectBefore);
     EXPECT_EQ(rig.link.opens(), 1);
-    EXPECT_EQ(form.engine().ModuleState(2).Present, 1);
+    EXPECT_EQ(rig.engine().ModuleState(2).Present, 1);
     form.close();
     EXPECT_EQ(rig.storedPort(), QStringLiteral("3"));
 }
@@ -413,7 +415,7 @@ TEST_F(MainForm, BrokenSettingSkipsDialogAndStartUp) {
     // Before any start-up Escape only ends the (notional) scan.
     pressEscape(&form);
     EXPECT_TRUE(rig.prompts.confirms.isEmpty());
-    EXPECT_EQ(form.engine().LinkState(), ssIdle);
+    EXPECT_EQ(rig.engine().LinkState(), ssIdle);
     // Closing writes no report: no start-up, nothing to report.
     form.close();
     EXPECT_EQ(rig.closedSignals, 1);
@@ -466,20 +468,18 @@ TEST_F(MainForm, ClosingWhileStreamingStopsTheStreamThenCloses) {
     const int stopsBefore = rig.unit.stops();
     bool closeReturned = true;
     rig.pump.after(500, [&] {
-        EXPECT_EQ(form.engine().LinkState(), ssStreaming);
+        EXPECT_EQ(rig.engine().LinkState(), ssStreaming);
         closeReturned = form.close();
     });
     form.action(QStringLiteral("Start"))->trigger();
-    // The close waited for the stream: the unit was told to stop, the port is
-    // still open and nothing is stored yet.
+    // The close waited for the stream: the unit was told to stop first, and the
+    // closing steps ran once the stream had returned.
     EXPECT_FALSE(closeReturned);
     EXPECT_GT(rig.unit.framesSent(), 3);
     EXPECT_EQ(rig.unit.stops(), stopsBefore + 1);
     EXPECT_FALSE(rig.unit.streaming());
-    EXPECT_EQ(rig.closedSignals, 0);
-
-    QCoreApplication::processEvents(); // the close asked for again
     EXPECT_EQ(rig.closedSignals, 1);
+    EXPECT_FALSE(form.isVisible());
     EXPECT_FALSE(rig.link.isActive());
     EXPECT_EQ(rig.storedPort(), QStringLiteral("5"));
     EXPECT_TRUE(QFile::exists(ReportFile));
@@ -521,7 +521,7 @@ TEST_F(MainForm, ChangingThePortRestartsTheLinkKeepingItDoesNot) {
     form.action(QStringLiteral("Communication"))->trigger();
     EXPECT_TRUE(rig.link.isActive());
     EXPECT_EQ(rig.link.opens(), 2);
-    EXPECT_EQ(form.engine().ModuleState(2).Present, 1);
+    EXPECT_EQ(rig.engine().ModuleState(2).Present, 1);
 }
 
 TEST_F(MainForm, ClearingFaultCodesAsksFirst) {
@@ -569,7 +569,7 @@ TEST_F(MainForm, CommandsOnAPortLeftClosedSayHowToOpenIt) {
     }
     EXPECT_TRUE(rig.prompts.confirms.isEmpty()); // nothing to clear on a closed port
     EXPECT_TRUE(rig.link.written().isEmpty());
-    EXPECT_EQ(form.engine().LinkState(), ssIdle);
+    EXPECT_EQ(rig.engine().LinkState(), ssIdle);
 
     // The advice works: Reconnect opens the port again and the commands run.
     form.action(QStringLiteral("Reconnect1"))->trigger();
@@ -729,7 +729,7 @@ TEST_F(MainFormScan, EscapeEndsTheScanWhichRestoresEverything) {
     EXPECT_EQ(codesTried(), 1);
     EXPECT_GT(rig.unit.stops(), stopsBefore);
     EXPECT_TRUE(QFile::exists(QStringLiteral("Scan_Result.rtf")));
-    EXPECT_EQ(form.engine().LinkState(), ssIdle);
+    EXPECT_EQ(rig.engine().LinkState(), ssIdle);
     EXPECT_EQ(rig.unit.selectedModule(), 2);
     EXPECT_FALSE(form.Detect_form()->isVisible());
     EXPECT_EQ(form.Detect_form()->DetectingBar->text().right(1), QStringLiteral("%"));
@@ -754,7 +754,7 @@ TEST_F(MainFormScan, TheDetectionWindowAbortsByEscapeOrClosing) {
         form.action(QStringLiteral("Scan_unknown_sensors"))->trigger();
         EXPECT_EQ(codesTried(), 1);
         EXPECT_FALSE(form.Detect_form()->isVisible());
-        EXPECT_EQ(form.engine().LinkState(), ssIdle);
+        EXPECT_EQ(rig.engine().LinkState(), ssIdle);
         EXPECT_EQ(rig.unit.selectedModule(), 2);
     }
     EXPECT_TRUE(rig.reports.isEmpty()) << rig.reports.join('\n').toStdString();
@@ -765,7 +765,7 @@ TEST_F(MainFormScan, StartedDuringAStreamItRunsOnceTheStreamHasEnded) {
     bool askedInside = true;
     rig.pump.after(500, [&] {
         form.action(QStringLiteral("Scan_unknown_sensors"))->trigger();
-        nested = form.engine().scanRunning();
+        nested = rig.engine().scanRunning();
         askedInside = !rig.prompts.confirms.isEmpty();
     });
     onBothRegisters([&] { pressEscape(&form); });

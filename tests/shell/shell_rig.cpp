@@ -2,6 +2,7 @@
 
 #include "protocol/active_tests.h"
 #include "protocol/registers.h"
+#include "session/session_core.h"
 
 #include <QFile>
 
@@ -29,6 +30,7 @@ TForm1& ShellRig::form() {
         s.journalDir = dir.path() + QStringLiteral("/journal");
         s.fileDialogs = &fileDialogs;
         s.activeTimers = &timers;
+        s.watch = &watch;
         s.choosePort = [this] {
             events << QStringLiteral("port dialog");
             if (choosePort)
@@ -49,4 +51,12 @@ void ShellRig::storePort(const QString& value) {
 QString ShellRig::storedPort() const {
     QSettings s(iniPath(), QSettings::IniFormat);
     return s.value(QStringLiteral("Software/ZedoVudera/Communication/Port")).toString();
+}
+
+LinkEngine& ShellRig::engine() {
+    return form().session().coreInline().engine();
+}
+
+ActiveTestRunner& ShellRig::activeTests() {
+    return form().session().activeTestsInline();
 }

@@ -3,6 +3,7 @@
 #include "oscillo/oscillogram_file_dialogs.h"
 #include "shell/error_report.h"
 #include "shell/main_window.h"
+#include "support/fake_device_watch.h"
 #include "support/fake_link_port.h"
 #include "support/fake_prompts.h"
 #include "support/fake_unit.h"
@@ -16,6 +17,9 @@
 #include <QTemporaryDir>
 
 #include <memory>
+
+class LinkEngine;
+class ActiveTestRunner;
 
 // File dialogs that are cancelled, counted.
 struct CancelledFileDialogs : OscFileDialogs {
@@ -46,6 +50,9 @@ public:
     QString iniPath() const { return dir.path() + QStringLiteral("/HKEY_LOCAL_MACHINE.ini"); }
 
     TForm1& form();
+    // The session's engine and active tests, which run on the test's thread here.
+    LinkEngine& engine();
+    ActiveTestRunner& activeTests();
 
     QTemporaryDir dir;
     QString previousDir;
@@ -54,6 +61,7 @@ public:
     FakeLinkPort link{pump};
     FakeUnit unit{pump, link};
     FakePrompts prompts;
+    FakeDeviceWatch watch;
     CancelledFileDialogs fileDialogs;
     QStringList reports; // error reports as shown
     QStringList events;  // order of what the main window did

@@ -1,5 +1,5 @@
-#include "support/engine_access.h"
 #include "support/link_rig.h"
+#include "support/engine_access.h"
 
 #include "protocol/active_tests.h"
 #include "protocol/registers.h"

@@ -1,5 +1,4 @@
 #include "fake_controls.h"
-#include "fake_panel_link.h"
 
 #include "protocol/registers.h"
 #include "values/bar_gauge.h"
@@ -20,18 +19,9 @@
 
 namespace {
 
-QWidget* widgetOf(auto* control) {
-    return dynamic_cast<QWidget*>(control);
+QWidget* widgetOf(QWidget* control) {
+    return control;
 }
-
-// Records the series rule's calls in the order the panel makes them.
-struct RecordingRule : SeriesRule {
-    std::vector<std::string>* calls = nullptr;
-    void beginRebuild(int module) override { calls->push_back("begin " + std::to_string(module)); }
-    void apply(int module, int row) override {
-        calls->push_back("apply " + std::to_string(module) + " " + std::to_string(row));
-    }
-};
 
 // A main window of the program's width with a menu bar and a client area.
 class PanelTest : public ::testing::Test {
@@ -42,7 +32,7 @@ protected:
         client = new QWidget;
         main.setCentralWidget(client);
         main.resize(435, 200);
-        panel = std::make_unique<IndicatorPanel>(link, client);
+        panel = std::make_unique<IndicatorPanel>(client);
         panel->createModuleWindows(ModuleEcu);
         panel->createModuleWindows(ModuleAt);
     }
@@ -69,7 +59,19 @@ protected:
         return n;
     }
 
-    FakePanelLink link;
+    // The rebuild of a unit as the session sends it: its rows in order, unsupported ones
+    // left out, each with its selection.
+    void rebuild(int module = ModuleEcu) {
+        PanelLayout layout;
+        layout.module = module;
+        layout.first = RegisterRange(module).first;
+        layout.last = RegisterRange(module).last;
+        for (int r = layout.first; r <= layout.last; ++r)
+            if (!RegisterTable[r].Unsupported)
+                layout.rows.push_back({r, RegisterTable[r].Selected});
+        panel->Show_Indicators(layout);
+    }
+
     QMainWindow main;
     QWidget* client = nullptr;
     std::unique_ptr<IndicatorPanel> panel;
@@ -121,31 +123,30 @@ TEST_F(PanelTest, LayoutFigures) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ResetRegisterRuntime();
-        link.selectModule(c.module);
         c.selectRows();
-        panel->Show_Indicators();
+        rebuild(c.module);
         EXPECT_EQ(panel->nextGaugeTop(), c.gaugeTop);
         EXPECT_EQ(panel->nextLampTop(), c.lampTop);
         EXPECT_EQ(panel->RegistersBox(c.module)->height(), c.registersHeight);
         EXPECT_EQ(panel->ModuleBox(c.module)->height(), c.moduleHeight);
-        EXPECT_EQ(link.heights[c.module], c.clientHeight);
+        EXPECT_EQ(panel->clientHeight(c.module), c.clientHeight);
     }
 }
 
 TEST_F(PanelTest, ControlsAreMadeFromTheCatalogueAndStacked) {
     selectRange(1, 48);
-    panel->Show_Indicators();
+    rebuild();
     EXPECT_EQ(count<TjsCoolGauge>(ModuleEcu), 22);
     EXPECT_EQ(count<ThhALed>(ModuleEcu), 16);
     EXPECT_EQ(count<LampCaption>(ModuleEcu), 16);
 
     // First gauges: row 2, then row 4, in the module box.
-    auto* cas = dynamic_cast<TjsCoolGauge*>(RegisterTable[2].Gauge);
+    auto* cas = panel->gauge(2);
     ASSERT_TRUE(cas);
     EXPECT_EQ(cas->parentWidget(), panel->ModuleBox(ModuleEcu));
     EXPECT_EQ(cas->geometry(), QRect(7, 16, 220, 14));
-    EXPECT_EQ(widgetOf(RegisterTable[4].Gauge)->geometry(), QRect(7, 33, 220, 14));
-    EXPECT_EQ(widgetOf(RegisterTable[48].Gauge)->geometry(), QRect(7, 16 + 21 * 17, 220, 14));
+    EXPECT_EQ(widgetOf(panel->gauge(4))->geometry(), QRect(7, 33, 220, 14));
+    EXPECT_EQ(widgetOf(panel->gauge(48))->geometry(), QRect(7, 16 + 21 * 17, 220, 14));
     EXPECT_EQ(cas->minimum(), 0);
     EXPECT_EQ(cas->maximum(), 8);
     EXPECT_EQ(cas->color1(), QColor(0xFF, 0xFF, 0x00));
@@ -153,13 +154,13 @@ TEST_F(PanelTest, ControlsAreMadeFromTheCatalogueAndStacked) {
     EXPECT_EQ(cas->captionFormat(), "CMPS - RPMx1000 (POS) %f");
     EXPECT_EQ(cas->toolTip(), RegisterTable[2].Hint);
     EXPECT_FALSE(cas->isHidden());
-    auto* coolant = dynamic_cast<TjsCoolGauge*>(RegisterTable[9].Gauge);
+    auto* coolant = panel->gauge(9);
     EXPECT_EQ(coolant->minimum(), -40);
     EXPECT_EQ(coolant->color1(), QColor(0xA6, 0xCA, 0xF0));
 
     // Lamps and captions in the registers box, side by side.
-    auto* lamp = dynamic_cast<ThhALed*>(RegisterTable[20].Lamp);
-    auto* caption = dynamic_cast<LampCaption*>(RegisterTable[20].Caption);
+    auto* lamp = panel->lamp(20);
+    auto* caption = panel->caption(20);
     ASSERT_TRUE(lamp && caption);
     EXPECT_EQ(lamp->parentWidget(), panel->RegistersBox(ModuleEcu));
     EXPECT_EQ(lamp->geometry(), QRect(4, 16, 18, 18));
@@ -172,7 +173,7 @@ TEST_F(PanelTest, ControlsAreMadeFromTheCatalogueAndStacked) {
     EXPECT_EQ(caption->text(), "CLSD THL/POS");
     EXPECT_TRUE(caption->font().bold());
     EXPECT_EQ(caption->palette().color(QPalette::WindowText), QColor(0x00, 0x00, 0x80));
-    EXPECT_EQ(widgetOf(RegisterTable[46].Lamp)->pos(), QPoint(4, 16 + 15 * 20));
+    EXPECT_EQ(widgetOf(panel->lamp(46))->pos(), QPoint(4, 16 + 15 * 20));
     // The caption fits inside its box.
     EXPECT_LE(caption->geometry().right(), panel->RegistersBox(ModuleEcu)->width() - 1);
 }
@@ -180,37 +181,37 @@ TEST_F(PanelTest, ControlsAreMadeFromTheCatalogueAndStacked) {
 TEST_F(PanelTest, UnsupportedAndHiddenKindsGetNoControls) {
     selectRange(1, 48);
     RegisterTable[9].Unsupported = true;
-    panel->Show_Indicators();
-    EXPECT_EQ(RegisterTable[9].Gauge, nullptr);
+    rebuild();
+    EXPECT_EQ(panel->gauge(9), nullptr);
     for (int r : {1, 19, 33}) // high-byte and group rows
-        EXPECT_TRUE(!RegisterTable[r].Gauge && !RegisterTable[r].Lamp);
+        EXPECT_TRUE(!panel->gauge(r) && !panel->lamp(r));
     EXPECT_EQ(count<TjsCoolGauge>(ModuleEcu), 21);
 }
 
 TEST_F(PanelTest, RebuildHidesMovesAndReusesControls) {
     selectRange(1, 48);
-    panel->Show_Indicators();
-    QWidget* lamp22 = widgetOf(RegisterTable[22].Lamp);
-    QWidget* caption22 = widgetOf(RegisterTable[22].Caption);
-    QWidget* gauge9 = widgetOf(RegisterTable[9].Gauge);
-    EXPECT_EQ(widgetOf(RegisterTable[23].Lamp)->y(), 76);
-    EXPECT_EQ(widgetOf(RegisterTable[24].Caption)->y(), 96);
+    rebuild();
+    QWidget* lamp22 = widgetOf(panel->lamp(22));
+    QWidget* caption22 = widgetOf(panel->caption(22));
+    QWidget* gauge9 = widgetOf(panel->gauge(9));
+    EXPECT_EQ(widgetOf(panel->lamp(23))->y(), 76);
+    EXPECT_EQ(widgetOf(panel->caption(24))->y(), 96);
 
     select({22, 9}, false);
-    panel->Show_Indicators();
+    rebuild();
     EXPECT_TRUE(lamp22->isHidden());
     EXPECT_TRUE(caption22->isHidden());
     EXPECT_TRUE(gauge9->isHidden());
-    EXPECT_EQ(widgetOf(RegisterTable[21].Lamp)->y(), 36); // above: unchanged
-    EXPECT_EQ(widgetOf(RegisterTable[23].Lamp)->y(), 56); // below: up by 20
-    EXPECT_EQ(widgetOf(RegisterTable[23].Caption)->y(), 56);
-    EXPECT_EQ(widgetOf(RegisterTable[24].Lamp)->y(), 76);
-    EXPECT_EQ(widgetOf(RegisterTable[10].Gauge)->y(), widgetOf(RegisterTable[8].Gauge)->y() + 17);
+    EXPECT_EQ(widgetOf(panel->lamp(21))->y(), 36); // above: unchanged
+    EXPECT_EQ(widgetOf(panel->lamp(23))->y(), 56); // below: up by 20
+    EXPECT_EQ(widgetOf(panel->caption(23))->y(), 56);
+    EXPECT_EQ(widgetOf(panel->lamp(24))->y(), 76);
+    EXPECT_EQ(widgetOf(panel->gauge(10))->y(), widgetOf(panel->gauge(8))->y() + 17);
     EXPECT_EQ(panel->nextLampTop(), 316);
 
     select({22, 9});
-    panel->Show_Indicators();
-    EXPECT_EQ(widgetOf(RegisterTable[22].Lamp), lamp22); // the same controls again
+    rebuild();
+    EXPECT_EQ(widgetOf(panel->lamp(22)), lamp22); // the same controls again
     EXPECT_FALSE(lamp22->isHidden());
     EXPECT_EQ(lamp22->y(), 56);
     EXPECT_FALSE(gauge9->isHidden());
@@ -219,31 +220,13 @@ TEST_F(PanelTest, RebuildHidesMovesAndReusesControls) {
     EXPECT_EQ(count<LampCaption>(ModuleEcu), 16);
 }
 
-TEST_F(PanelTest, SeriesRuleAndEventsRunInTheSameWalk) {
-    RecordingRule rule;
-    rule.calls = &link.calls;
-    panel->setSeriesRule(&rule);
-    link.selectModule(ModuleAt);
-    selectRange(49, 82);
-    panel->Show_Indicators();
-    ASSERT_EQ(link.calls.size(), 1u + 2u * 34u);
-    EXPECT_EQ(link.calls[0], "begin 3");
-    for (int i = 0; i < 34; ++i) {
-        EXPECT_EQ(link.calls[1 + 2 * i], "apply 3 " + std::to_string(49 + i));
-        EXPECT_EQ(link.calls[2 + 2 * i], "pump");
-    }
-    // Only the AT rows got controls.
-    EXPECT_TRUE(RegisterTable[49].Gauge && RegisterTable[56].Lamp);
-    EXPECT_EQ(RegisterTable[2].Gauge, nullptr);
-}
-
 TEST_F(PanelTest, MainWindowTakesTheClientHeightAndIsCentred) {
     QWidget activeTests;
     activeTests.resize(300, 200);
     panel->setActiveTestsWindow(&activeTests);
     main.show();
     selectRange(1, 48);
-    panel->Show_Indicators();
+    rebuild();
     QApplication::processEvents();
     EXPECT_EQ(client->height(), 399);
     EXPECT_EQ(main.width(), 435);
@@ -253,22 +236,33 @@ TEST_F(PanelTest, MainWindowTakesTheClientHeightAndIsCentred) {
     EXPECT_EQ(activeTests.pos(), QPoint(0, 0)); // hidden: left where it is
 
     activeTests.show();
-    link.heights[ModuleEcu] = 30; // e.g. the unit stopped answering
-    panel->Set_SizePos();
+    ResetRegisterRuntime();
+    rebuild(); // nothing selected any more: the boxes' own height
+    panel->Set_SizePos(ModuleEcu);
     QApplication::processEvents();
-    EXPECT_EQ(client->height(), 30);
+    EXPECT_EQ(client->height(), 40);
     const QRect frame = main.frameGeometry();
     EXPECT_EQ(activeTests.pos(), QPoint(frame.x() + frame.width(), frame.y()));
 }
 
-TEST_F(PanelTest, TableForgetsControlsThatAreGone) {
+TEST_F(PanelTest, ValuesOfAFrameMoveGaugesAndLamps) {
     selectRange(1, 48);
-    panel->Show_Indicators();
-    ASSERT_TRUE(RegisterTable[2].Gauge && RegisterTable[20].Lamp && RegisterTable[20].Caption);
-    delete panel->ModuleBox(ModuleEcu);
-    EXPECT_EQ(RegisterTable[2].Gauge, nullptr);
-    EXPECT_EQ(RegisterTable[20].Lamp, nullptr);
-    EXPECT_EQ(RegisterTable[20].Caption, nullptr);
+    rebuild();
+    LiveValues::Snapshot values;
+    values.reading[9] = 90.0f;
+    values.hasReading[9] = true;
+    values.lampOn[20] = true;
+    panel->showValues(values);
+    EXPECT_EQ(panel->gauge(9)->reading(), 90.0);
+    EXPECT_TRUE(panel->lamp(20)->isOn());
+    EXPECT_FALSE(panel->lamp(21)->isOn());
+
+    // A gauge without a reading keeps what it shows; a lamp follows every frame.
+    values.hasReading[9] = false;
+    values.lampOn[20] = false;
+    panel->showValues(values);
+    EXPECT_EQ(panel->gauge(9)->reading(), 90.0);
+    EXPECT_FALSE(panel->lamp(20)->isOn());
 }
 
 } // namespace

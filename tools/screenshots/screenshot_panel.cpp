@@ -2,12 +2,11 @@
 // realistic engine data: zv-screenshot-panel OUT.png [pixel ratio]
 #include "screenshot_setup.h"
 
-#include "values/fake_panel_link.h"
-
 #include "protocol/coloured_lines.h"
 #include "protocol/registers.h"
 #include "values/converters.h"
 #include "values/indicator_panel.h"
+#include "values/live_values.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -71,18 +70,25 @@ int main(int argc, char** argv) {
 
     QWidget client;
     client.resize(435, 420);
-    FakePanelLink link;
-    IndicatorPanel panel(link, &client);
+    IndicatorPanel panel(&client);
     panel.createModuleWindows(ModuleEcu);
-    for (int r = 1; r <= 48; ++r)
+    PanelLayout layout;
+    layout.module = ModuleEcu;
+    layout.last = 48;
+    for (int r = 1; r <= 48; ++r) {
         RegisterTable[r].Selected = true;
-    panel.Show_Indicators();
+        layout.rows.push_back({r, true});
+    }
+    panel.Show_Indicators(layout);
     QGroupBox* box = panel.ModuleBox(ModuleEcu);
     box->show();
-    client.resize(435, link.clientHeight(ModuleEcu));
+    client.resize(435, panel.clientHeight(ModuleEcu));
     client.show();
     QApplication::processEvents();
 
+    // The converters feed the values a frame at a time, as the session's do.
+    LiveValues values;
+    values.attach();
     DebugLog log;
     std::uint8_t overMax = 0;
     ConvertContext ctx;
@@ -94,7 +100,10 @@ int main(int argc, char** argv) {
         for (int r = 1; r <= 48; ++r)
             if (RegisterTable[r].Selected)
                 Convert(r, true, false, ctx);
+        values.publish();
     }
+    panel.showValues(values.snapshot());
+    values.detach();
     QApplication::processEvents();
 
     QImage image(client.size() * dpr, QImage::Format_ARGB32_Premultiplied);

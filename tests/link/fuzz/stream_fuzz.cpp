@@ -87,7 +87,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ++calls;
         if (reselect && calls % 3 == 1) {
             RegisterTable[row].Selected = !RegisterTable[row].Selected;
-            rig.engine.CalcLength(rig.engine.CurrentModule()) ^= std::uint8_t(calls & 7);
+            LinkEngineTestAccess::CalcLength(rig.engine, rig.engine.CurrentModule()) ^=
+                std::uint8_t(calls & 7);
             rig.engine.Set_Packets();
         }
         if (nested && calls == 2)
