@@ -1,5 +1,7 @@
 #include "active/active_control.h"
 
+#include "active/active_requests.h"
+
 ActiveState ActiveState::of(const ActiveTestRunner& runner) {
     ActiveState s;
     s.running = runner.running();
@@ -14,7 +16,9 @@ ActiveState ActiveState::of(const ActiveTestRunner& runner) {
         runner.running() == RunKind::ManualBalance ? RunKind::ManualBalance : RunKind::AutoBalance);
     const ManualSettings& manual = runner.manualSettings();
     for (int r = 1; r <= 13; ++r) {
-        s.manualValue[std::size_t(r)] = manual.value(r);
+        // Spin rows keep their value, on/off rows 1 or 0.
+        s.manualValue[std::size_t(r)] =
+            r <= active::LastSpinRow ? manual.value(r) : (manual.checked(r) ? 1 : 0);
         s.manualChanged[std::size_t(r)] = manual.changed(r);
     }
     for (int r = 1; r <= ActiveCount; ++r)

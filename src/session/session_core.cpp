@@ -224,8 +224,10 @@ std::exception_ptr SessionCore::initial(TimeLines lines) {
     m_detecting = false;
     m_startUpRan = true;
     publishActive(); // the tests the unit offers
-    if (!failure && !m_engine->portLost() && m_port->isActive())
-        m_watch->stop(); // the user reconnected by hand
+    if (!failure && !m_engine->portLost() && m_port->isActive()) {
+        m_watch->stop(); // the user reconnected by hand, or the device is back
+        m_awaitingDevice = false;
+    }
     publishStatus();
     return failure;
 }
@@ -488,7 +490,7 @@ void SessionCore::collectChanged(bool on) {
 }
 
 void SessionCore::autoReconnectChanged(bool on) {
-    if (on && m_engine->portLost())
+    if (on && m_awaitingDevice)
         watchForDevice();
     else if (!on)
         m_watch->stop();
@@ -572,8 +574,8 @@ void SessionCore::publishStatus(bool notify) {
     }
     s.com = m_port->Port();
     s.portActive = m_port->isActive();
-    s.portLost = e.portLost();
-    s.reconnecting = e.portLost() && m_o.menu->isOn(MenuState::Auto_reconnect);
+    s.portLost = e.portLost() || m_awaitingDevice;
+    s.reconnecting = s.portLost && m_o.menu->isOn(MenuState::Auto_reconnect);
     s.detecting = m_detecting;
     s.scanRunning = e.scanRunning();
     s.commandRunning = e.commandRunning();
@@ -777,6 +779,7 @@ void SessionCore::linkLost() {
     // A stream says so itself as it ends; the other exchanges report their unit as silent.
     if (!streaming && (e.LinkState() == ssIdle || e.LinkState() == ssLinkLost))
         m_prompts.notify(ClosedUnexpectedly);
+    m_awaitingDevice = true;
     if (m_o.menu->isOn(MenuState::Auto_reconnect))
         watchForDevice();
     publishStatus();
@@ -930,7 +933,7 @@ void SessionCore::watchForDevice() {
 }
 
 void SessionCore::deviceAppeared() {
-    if (m_closed || !m_engine->portLost() || !m_o.menu->isOn(MenuState::Auto_reconnect)) {
+    if (m_closed || !m_awaitingDevice || !m_o.menu->isOn(MenuState::Auto_reconnect)) {
         m_watch->stop();
         return;
     }
@@ -944,7 +947,7 @@ void SessionCore::deviceAppeared() {
 
 void SessionCore::reconnectNow() {
     LinkEngine& e = *m_engine;
-    if (m_closed || !e.portLost() || !m_o.menu->isOn(MenuState::Auto_reconnect))
+    if (m_closed || !m_awaitingDevice || !m_o.menu->isOn(MenuState::Auto_reconnect))
         return;
     if (e.commandRunning()) {
         m_reconnectPending = true;

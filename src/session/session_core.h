@@ -262,6 +262,7 @@ private:
     std::int64_t m_linkStreamStart = -1;
 
     // Reconnection.
+    bool m_awaitingDevice = false; // the cable went; the device has not been opened since
     int m_retries = 0;
     bool m_reconnectPending = false; // waits for the running commands to return
     bool m_resumeStream = false;     // a plain stream ran when the cable went
