@@ -181,13 +181,17 @@ void SessionCore::run(const std::function<void()>& command) {
 }
 
 void SessionCore::notifyWhenIdle(quint64 token) {
-    if (m_engine->commandRunning())
+    if (m_engine->commandRunning()) {
         m_idleTokens.push_back(token);
-    else
-        emit idleReached(token);
+        return;
+    }
+    publishStatus();
+    emit idleReached(token);
 }
 
 void SessionCore::afterCommands() {
+    if (!m_idleTokens.empty())
+        publishStatus();
     for (const quint64 token : std::exchange(m_idleTokens, {}))
         emit idleReached(token);
     if (m_closePending) {
@@ -294,6 +298,7 @@ void SessionCore::startClick() {
         return;
     run([this] {
         m_engine->StartClick();
+        publishStatus(); // before anyone told of the end looks
         emit streamEnded(m_engine->lastStreamEnd());
     });
 }
@@ -317,6 +322,7 @@ void SessionCore::selectModule(int module) {
             emit moduleSelected(module, false);
             throw;
         }
+        publishStatus();
         emit moduleSelected(module, ok);
     });
 }
@@ -327,7 +333,10 @@ void SessionCore::readFaults(bool clear) {
         return;
     }
     run([this, clear] {
-        const auto done = qScopeGuard([this] { emit faultsDone(); });
+        const auto done = qScopeGuard([this] {
+            publishStatus();
+            emit faultsDone();
+        });
         clear ? m_faults->ClearCUErrorsClick() : m_faults->GetCUErrorsClick();
     });
 }
@@ -336,6 +345,7 @@ void SessionCore::chooseRegisters(int module, const QStringList& wanted) {
     run([this, module, wanted] {
         QStringList missing;
         const auto done = qScopeGuard([&] {
+            publishStatus();
             emit registersChosen(missing, validModule(module) ? m_engine->CalcLength(module) : 0);
         });
         if (module != m_engine->CurrentModule() || !validModule(module)) {
