@@ -8,6 +8,7 @@
 #include "logger/signal_pipe.h"
 #include "protocol/coloured_lines.h"
 #include "protocol/registers.h"
+#include "protocol/write_destination.h"
 #include "recording/csv.h"
 #include "recording/file.h"
 #include "recording/link_quality_series.h"
@@ -127,12 +128,6 @@ QStringList selectRegisters(int module, const QStringList& wanted) {
     return missing;
 }
 
-bool writableTarget(const QString& path) {
-    const QFileInfo info(path);
-    const QFileInfo dir(info.absolutePath());
-    return dir.isDir() && dir.isWritable() && !info.isDir();
-}
-
 } // namespace
 
 HeadlessLogger::HeadlessLogger(LoggerOptions options, std::FILE* out, std::FILE* err, bool progress)
@@ -140,11 +135,9 @@ HeadlessLogger::HeadlessLogger(LoggerOptions options, std::FILE* out, std::FILE*
 
 int HeadlessLogger::run() {
     for (const QString& file : {m_o.out, m_o.csv}) {
-        if (!file.isEmpty() && !writableTarget(file)) {
-            std::fprintf(m_err,
-                         "zedovudera-log: cannot write \"%s\": no such directory, or "
-                         "not writable\n",
-                         qPrintable(QFileInfo(file).absoluteFilePath()));
+        const QString problem = file.isEmpty() ? QString() : CannotSaveMessage(file);
+        if (!problem.isEmpty()) {
+            std::fprintf(m_err, "zedovudera-log: %s\n", qPrintable(problem));
             return Usage;
         }
     }
