@@ -3,6 +3,7 @@
 #include "link/menu_state.h"
 #include "logger/signal_pipe.h"
 #include "protocol/coloured_lines.h"
+#include "protocol/write_destination.h"
 #include "recording/csv.h"
 #include "recording/file.h"
 #include "recording/recording.h"
@@ -38,12 +39,6 @@ private:
     std::FILE* m_err;
 };
 
-bool writableTarget(const QString& path) {
-    const QFileInfo info(path);
-    const QFileInfo dir(info.absolutePath());
-    return dir.isDir() && dir.isWritable() && !info.isDir();
-}
-
 // Runs the event loop until `start` has made the session say what `until` waits for.
 // The session runs on its own thread; this thread only handles its signals meanwhile.
 template <typename Signal>
@@ -63,11 +58,9 @@ HeadlessLogger::HeadlessLogger(LoggerOptions options, std::FILE* out, std::FILE*
 
 int HeadlessLogger::run() {
     for (const QString& file : {m_o.out, m_o.csv}) {
-        if (!file.isEmpty() && !writableTarget(file)) {
-            std::fprintf(m_err,
-                         "zedovudera-log: cannot write \"%s\": no such directory, or "
-                         "not writable\n",
-                         qPrintable(QFileInfo(file).absoluteFilePath()));
+        const QString problem = file.isEmpty() ? QString() : CannotSaveMessage(file);
+        if (!problem.isEmpty()) {
+            std::fprintf(m_err, "zedovudera-log: %s\n", qPrintable(problem));
             return Usage;
         }
     }

@@ -1,17 +1,23 @@
 #pragma once
 
-#include <QSaveFile>
+#include "protocol/file_output.h"
+
 #include <QString>
 
 #include <functional>
+#include <memory>
 
-class QIODevice;
+class WriteDestination;
 
-// A file written whole or not at all. The bytes go to a temporary file beside the
+// A file written whole or not at all. The bytes go to a new temporary file beside the
 // target; every write, the final flush and the sync to disk are checked, and only
 // then does the temporary file replace the target. On any failure the target is
 // left exactly as it was, the temporary file is removed, and errorString() names
 // the file and the reason ("Cannot save "<absolute path>": <reason>").
+//
+// The target is found as WriteDestination finds it: a device node, a named pipe, a
+// socket or a folder is refused and never replaced, and a link another user planted
+// in a shared folder is not followed.
 //
 //     AtomicFileWriter out(path);
 //     if (!out.open() || !out.write(header) || !out.write(body) || !out.commit())
@@ -45,8 +51,11 @@ public:
 private:
     bool fail(const QString& reason);
 
-    QString m_path;
-    QSaveFile m_file;
+    QString m_given; // as the caller named it: walked as it stands
+    QString m_path;  // absolute, for messages
+    std::unique_ptr<WriteDestination> m_to;
+    QByteArray m_temporary; // the temporary file's name in the target's folder
+    FileOutput m_file;
     QString m_error;
     QString m_reason;
     bool m_failed = false;
@@ -57,3 +66,7 @@ private:
 bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 bool WriteFileAtomically(const QString& path, const std::function<bool(QIODevice&)>& produce,
                          QString* error = nullptr);
+
+// What produce writes, to standard output (a command line's "-"). False, with *error
+// ("Cannot write to standard output: <reason>"), when produce or a write failed.
+bool WriteStandardOutput(const std::function<bool(QIODevice&)>& produce, QString* error = nullptr);

@@ -19,7 +19,11 @@ QString FreePath(const QString& dir, const QString& name) {
     const QFileInfo info(name);
     const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
     const QString stem = name.left(name.size() - suffix.size());
-    for (int n = 2; QFileInfo::exists(path) && n < 100000; ++n)
+    // A link counts as taken even when it leads nowhere.
+    const auto taken = [](const QString& p) {
+        return QFileInfo::exists(p) || QFileInfo(p).isSymLink();
+    };
+    for (int n = 2; taken(path) && n < 100000; ++n)
         path = d.filePath(QStringLiteral("%1 (%2)%3").arg(stem).arg(n).arg(suffix));
     return path;
 }

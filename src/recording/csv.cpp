@@ -1,6 +1,7 @@
 #include "recording/csv.h"
 
 #include "protocol/atomic_file_writer.h"
+#include "protocol/write_destination.h"
 #include "recording/recording.h"
 
 #include <QIODevice>
@@ -160,6 +161,11 @@ QString writeCsv(const OscRecording& rec, QIODevice& out) {
 
 OscFileResult exportCsv(const OscRecording& rec, const QString& path) {
     OscFileResult r;
+    if (IsStandardOutput(path)) {
+        r.ok = WriteStandardOutput([&rec](QIODevice& out) { return writeCsv(rec, out).isEmpty(); },
+                                   &r.error);
+        return r;
+    }
     AtomicFileWriter out(path);
     if (out.open()) {
         const QString error = writeCsv(rec, out.device());

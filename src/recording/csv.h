@@ -11,7 +11,8 @@ class QIODevice;
 // the start of the stream the time stamp belongs to; empty without one) and each
 // series' value, empty where the series has no point then (the last, where it has
 // several); when the user marked moments, a last column "Mark" holds each mark's number
-// at its time. A point is the decimal separator whatever the locale.
+// at its time. A point is the decimal separator whatever the locale. The path "-" is
+// standard output.
 OscFileResult exportCsv(const OscRecording& recording, const QString& path);
 // The same into a device; the device's error, or an empty string.
 QString writeCsv(const OscRecording& recording, QIODevice& out);

@@ -1,5 +1,6 @@
 #include "recording/journal.h"
 
+#include "protocol/write_destination.h"
 #include "recording/block_writer.h"
 #include "recording/recording.h"
 
@@ -14,11 +15,22 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
 constexpr int FlushIntervalMs = 1000;
+
+// Renames without replacing anything that has the new name meanwhile.
+bool renameNoReplace(const QByteArray& from, const QByteArray& to) {
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // A file system without it: a hard link does not replace either.
+    return ::link(from.constData(), to.constData()) == 0 && ::unlink(from.constData()) == 0;
+}
 
 } // namespace
 
@@ -30,10 +42,13 @@ OscJournalClaim::~OscJournalClaim() {
 }
 
 std::unique_ptr<OscJournalClaim> OscJournalClaim::take(const QString& path) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
+    // Only a file of ours: never through a link, never a named pipe.
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return nullptr;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         ::close(fd);
         return nullptr;
     }
@@ -45,11 +60,11 @@ std::unique_ptr<OscJournalClaim> OscJournalClaim::create(const QString& path) {
     // never finds one that is not held yet.
     const QByteArray final = QFile::encodeName(path);
     const QByteArray fresh = final + ".new";
-    const int fd = ::open(fresh.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    const int fd =
+        ::open(fresh.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         return nullptr;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 ||
-        ::rename(fresh.constData(), final.constData()) != 0) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || !renameNoReplace(fresh, final)) {
         const int e = errno;
         ::unlink(fresh.constData());
         ::close(fd);
@@ -128,6 +143,10 @@ bool OscJournal::open() {
                              .arg(QCoreApplication::applicationPid())
                              .arg(m_module);
     const QString path = QDir(m_dir).filePath(name);
+    // The folder is walked as for every file the program writes: no planted link.
+    m_error = CannotSaveMessage(path);
+    if (!m_error.isEmpty())
+        return false;
     m_claim = OscJournalClaim::create(path);
     if (!m_claim) {
         m_error = QStringLiteral("Cannot save \"%1\": %2")

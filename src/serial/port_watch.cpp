@@ -1,5 +1,9 @@
 #include "serial/port_watch.h"
 
+#include "serial/port_names.h"
+
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSocketNotifier>
@@ -25,7 +29,22 @@ QString parentOf(const QString& path) {
     return path.left(slash);
 }
 
+bool present(const QString& path) {
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
+QString nodeOf(const QString& path) {
+    return QFileInfo(path).canonicalFilePath();
+}
+
 } // namespace
+
+QString PortReturn::note() const {
+    if (!otherName)
+        return {};
+    return QCoreApplication::translate("PortWatch", "the same adapter, now %1").arg(name);
+}
 
 PortWatch::PortWatch(QObject* parent) : QObject(parent) {}
 
@@ -44,14 +63,29 @@ bool PortWatch::usable(const QString& path) {
 
 bool PortWatch::watch(const QString& path, QString* error) {
     stop();
+    m_number = 0;
+    m_path = path;
+    return start(error);
+}
+
+bool PortWatch::watchPort(int number, const QString& openedDevice, const AdapterIdentity& adapter,
+                          QString* error) {
+    stop();
+    m_number = number;
+    m_path = ComPortLinkPath(number);
+    m_openedDevice = openedDevice;
+    m_adapter = adapter;
+    return start(error);
+}
+
+bool PortWatch::start(QString* error) {
     m_fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     if (m_fd < 0) {
         if (error)
-            *error = QStringLiteral("cannot watch for the device: %1")
+            *error = QCoreApplication::translate("PortWatch", "cannot watch for the device: %1")
                          .arg(QString::fromLocal8Bit(strerror(errno)));
         return false;
     }
-    m_path = path;
     m_notifier = new QSocketNotifier(m_fd, QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, [this] { onEvents(); });
     arm();
@@ -72,11 +106,8 @@ void PortWatch::stop() {
     m_watches.clear();
 }
 
-void PortWatch::arm() {
-    for (int wd : m_watches)
-        inotify_rm_watch(m_fd, wd);
-    m_watches.clear();
-    QString name = m_path;
+void PortWatch::armChain(const QString& path) {
+    QString name = path;
     for (int hop = 0; hop < MaxLinkHops && !name.isEmpty(); ++hop) {
         // The nearest directory on the way to the name that exists now.
         QString dir = parentOf(name);
@@ -96,6 +127,25 @@ void PortWatch::arm() {
     }
 }
 
+void PortWatch::arm() {
+    for (int wd : m_watches)
+        inotify_rm_watch(m_fd, wd);
+    m_watches.clear();
+    armChain(m_path);
+    if (m_number == 0)
+        return;
+    if (!m_openedDevice.isEmpty())
+        armChain(m_openedDevice);
+    const QString fixed = ComPortDefaultDevice(m_number);
+    if (!fixed.isEmpty())
+        armChain(m_roots.dev + QLatin1Char('/') + QFileInfo(fixed).fileName());
+    if (m_adapter.isKnown()) {
+        // New device nodes, and the adapter's by-id name.
+        armChain(m_roots.dev + QStringLiteral("/serial/by-id/x"));
+        armChain(m_roots.dev + QStringLiteral("/x"));
+    }
+}
+
 void PortWatch::onEvents() {
     // Take every queued event; which one it was does not matter, only what is there now.
     alignas(inotify_event) char buffer[4096];
@@ -108,7 +158,61 @@ void PortWatch::onEvents() {
     check();
 }
 
+std::optional<PortReturn> PortWatch::lookNow() const {
+    // How path came back: the node it leads to, its name, and whether it is the adapter
+    // that was open under another name.
+    const auto found = [this](PortReturn::Via via, const QString& path) {
+        PortReturn r;
+        r.via = via;
+        r.path = path;
+        r.device = nodeOf(path);
+        const AdapterIdentity now = IdentifyAdapter(path, m_roots);
+        r.name = now.device.isEmpty() ? QFileInfo(r.device).fileName() : now.device;
+        r.otherName =
+            m_adapter.isKnown() && now.sameAdapter(m_adapter) && now.device != m_adapter.device;
+        return r;
+    };
+    if (m_number == 0) {
+        if (!usable(m_path))
+            return std::nullopt;
+        return found(PortReturn::Via::Link, m_path);
+    }
+    if (present(m_path)) {
+        // The number's link decides where the port is, as long as it leads somewhere.
+        if (usable(m_path))
+            return found(PortReturn::Via::Link, m_path);
+    } else {
+        // A pseudo-terminal's number is taken by the next terminal that opens: only a
+        // link brings one back. An adapter's node is the adapter when it says so.
+        const bool ownName =
+            !m_openedDevice.isEmpty() && usable(m_openedDevice) &&
+            (m_adapter.isKnown() ? IdentifyAdapter(m_openedDevice, m_roots).sameAdapter(m_adapter)
+                                 : !nodeOf(m_openedDevice).startsWith(QLatin1String("/dev/pts/")));
+        if (ownName)
+            return found(PortReturn::Via::Device, m_openedDevice);
+        const QString fixed = ComPortDefaultDevice(m_number);
+        if (!fixed.isEmpty()) {
+            const QString node = m_roots.dev + QLatin1Char('/') + QFileInfo(fixed).fileName();
+            if (usable(node))
+                return found(PortReturn::Via::FixedDevice, node);
+        }
+    }
+    if (m_adapter.isKnown()) {
+        const QString adapter = FindAdapter(m_adapter, m_roots);
+        if (!adapter.isEmpty() && usable(adapter))
+            return found(PortReturn::Via::Adapter, adapter);
+    }
+    return std::nullopt;
+}
+
 void PortWatch::check() {
-    if (m_fd >= 0 && usable(m_path))
+    if (m_fd < 0)
+        return;
+    const std::optional<PortReturn> back = lookNow();
+    if (!back)
+        return;
+    if (m_number != 0)
+        emit portReturned(*back);
+    if (m_fd >= 0) // unless a receiver stopped watching
         emit deviceAppeared();
 }

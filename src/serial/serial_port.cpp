@@ -4,6 +4,7 @@
 #include "serial/port_names.h"
 #include "serial/tty_device.h"
 
+#include <QFileInfo>
 #include <QMetaObject>
 #include <QScopeGuard>
 #include <QTimer>
@@ -172,7 +173,9 @@ void DOreDorIror::setActive(bool v) {
 }
 
 QString DOreDorIror::DevicePath() const {
-    return m_thread ? m_openPath : ComPortDevicePath(m_port);
+    if (m_thread)
+        return m_openPath;
+    return m_devicePath.isEmpty() ? ComPortDevicePath(m_port) : m_devicePath;
 }
 
 void DOreDorIror::OpenPort() {
@@ -206,6 +209,10 @@ void DOreDorIror::OpenPort() {
         ++m_period;
         m_fd = fd;
         m_openPath = path;
+        m_adapter = IdentifyAdapter(path);
+        m_openedDevice = m_adapter.device.isEmpty()
+                             ? QFileInfo(path).canonicalFilePath()
+                             : DeviceRoots().dev + QLatin1Char('/') + m_adapter.device;
         m_thread->Start();
     } catch (const std::exception&) {
         m_thread.reset();

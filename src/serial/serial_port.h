@@ -1,5 +1,6 @@
 #pragma once
 
+#include "serial/adapter_identity.h"
 #include "serial/flow_control.h"
 #include "serial/serial_error.h"
 #include "serial/serial_types.h"
@@ -55,7 +56,10 @@ public:
 
     // Used at the next open.
     int Port() const { return m_port; }
-    void setPort(int v) { m_port = v; }
+    void setPort(int v) {
+        m_port = v;
+        m_devicePath.clear();
+    }
     TPortOptions PortOptions() const { return m_portOptions; }
     void setPortOptions(TPortOptions v) { m_portOptions = v; }
 
@@ -105,6 +109,12 @@ public:
 
     // The open device's path while active; otherwise the path the next open uses.
     QString DevicePath() const;
+    // The next opens use path in place of the number's device (a lost port found again
+    // under another name); an empty path, or a new Port, goes back to the number's.
+    void setDevicePath(const QString& path) { m_devicePath = path; }
+    // The device node the last open reached (links followed), and the adapter it was.
+    QString OpenedDevice() const { return m_openedDevice; }
+    const AdapterIdentity& Adapter() const { return m_adapter; }
     // Bytes taken from the device in this open period (for traffic counters).
     std::uint64_t BytesReceived() const;
     // False once the event thread has ended (after a lost link, or while closed).
@@ -168,6 +178,9 @@ private:
     std::unique_ptr<QTimer> m_timer; // exists while RxTimeout > 0
     int m_fd = -1;                   // open device; the thread borrows it until joined
     QString m_openPath;              // the path m_fd was opened with
+    QString m_devicePath;            // opened in place of the number's device when set
+    QString m_openedDevice;          // the node the last open reached
+    AdapterIdentity m_adapter;       // what the last open reached
     std::uint64_t m_period = 0;      // counts opens; messages of a closed period are dropped
     std::uint64_t m_servingId = 0;   // synchronous delivery whose handler is running
     std::int64_t m_arrivalMs = 0;

@@ -2,7 +2,9 @@
 
 #include "serial/flow_control.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 
 #include <array>
 #include <cerrno>
@@ -12,6 +14,7 @@
 #include <linux/serial.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -179,6 +182,12 @@ void setLowLatency(int fd) {
 
 int openExclusive(const QString& path) {
     const QByteArray native = QFile::encodeName(path);
+    // Only a device is opened: a named pipe, a file or a folder is never touched.
+    struct stat st {};
+    if (::stat(native.constData(), &st) == 0 && !S_ISCHR(st.st_mode)) {
+        errno = ENOTTY;
+        return -1;
+    }
     const int fd = ::open(native.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return -1;
@@ -204,8 +213,45 @@ void closeExclusive(int fd) {
     ::close(fd); // also releases the lock
 }
 
+namespace {
+
+QString tr(const char* text) {
+    return QCoreApplication::translate("SerialPort", text);
+}
+
+// What path leads to when it is no serial port, in a sentence; empty otherwise.
+QString notASerialPort(const QString& path, int err) {
+    const QByteArray native = QFile::encodeName(path);
+    const QFileInfo info(path);
+    struct stat st {};
+    if (::stat(native.constData(), &st) != 0) {
+        // A link whose device is not there: say where it leads.
+        if (errno == ENOENT && info.isSymLink())
+            return tr("It leads to %1, which is not there.").arg(info.symLinkTarget());
+        return {};
+    }
+    const QString what =
+        info.isSymLink() ? tr("It leads to %1, which").arg(info.canonicalFilePath()) : tr("It");
+    if (S_ISREG(st.st_mode))
+        return tr("%1 is a file, not a serial port.").arg(what);
+    if (S_ISDIR(st.st_mode))
+        return tr("%1 is a folder, not a serial port.").arg(what);
+    if (S_ISFIFO(st.st_mode))
+        return tr("%1 is a named pipe, not a serial port.").arg(what);
+    if (S_ISSOCK(st.st_mode))
+        return tr("%1 is a socket, not a serial port.").arg(what);
+    if (S_ISBLK(st.st_mode) || (S_ISCHR(st.st_mode) && err == ENOTTY))
+        return tr("%1 is a device, but not a serial port.").arg(what);
+    return {};
+}
+
+} // namespace
+
 QString openFailureMessage(const QString& path, int err) {
     QString message = QStringLiteral("Cannot open port '") + path + QStringLiteral("'");
+    const QString notSerial = notASerialPort(path, err);
+    if (!notSerial.isEmpty())
+        return message + QStringLiteral(". ") + notSerial;
     switch (err) {
     case EACCES:
     case EPERM:

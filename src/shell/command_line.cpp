@@ -48,7 +48,8 @@ HeadlessMode ExportCsvMode() {
         parser.addOption(QCommandLineOption(
             ExportOption,
             QStringLiteral(
-                "Writes the oscillogram FILE.tee as a table OUT.csv, without a window.")));
+                "Writes the oscillogram FILE.tee as a table OUT.csv (- for standard output), "
+                "without a window.")));
         parser.addPositionalArgument(QStringLiteral("FILE.tee OUT.csv"),
                                      QStringLiteral("The files of --export-csv."));
     };

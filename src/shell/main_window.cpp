@@ -199,6 +199,8 @@ void TForm1::fitToModule() {
 }
 
 TForm1::~TForm1() {
+    // The session closes as it goes (if it has not yet); the window no longer listens.
+    m_session->disconnect(this);
     delete m_activeWindow.data();
     // The session goes first (closing its port, its thread), then the windows it fed.
     m_session.reset();

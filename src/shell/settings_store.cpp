@@ -1,7 +1,9 @@
 #include "shell/settings_store.h"
 
 #include "protocol/atomic_file_writer.h"
+#include "protocol/file_output.h"
 #include "protocol/packet_error.h"
+#include "protocol/write_destination.h"
 #include "serial/port_names.h"
 
 #include <QDir>
@@ -51,9 +53,16 @@ bool TRegistry::OpenKey(const QString& key, bool canCreate) {
     if (canCreate) {
         if (!QDir().mkpath(m_dir) || !QFileInfo(m_dir).isWritable())
             return false;
-        const QFileInfo file(rootFile());
-        if (file.exists() && (!file.isFile() || !file.isWritable()))
+        // Something that is no file of ours in the store's place is said, not skipped.
+        const WriteDestination to(rootFile());
+        if (!to.ok())
+            throw EStoreSettings(
+                QDir::toNativeSeparators(QFileInfo(rootFile()).absoluteFilePath()) +
+                QStringLiteral(": ") + to.reason());
+        if (to.exists() && !QFileInfo(rootFile()).isWritable())
             return false;
+    } else if (QFileInfo(rootFile()).exists() && !QFileInfo(rootFile()).isFile()) {
+        fail(rootFile() + QStringLiteral(" is not a file")); // a named pipe would never end
     }
     const QStringList parts = key.split(QLatin1Char('\\'), Qt::SkipEmptyParts);
     auto settings = std::make_unique<QSettings>(rootFile(), QSettings::IniFormat);
@@ -109,8 +118,13 @@ void TRegistry::WriteInteger(const QString& name, int value) {
     QTemporaryFile copy(path + QStringLiteral(".XXXXXX"));
     if (!copy.open())
         failed(copy.errorString());
-    if (copy.write(before) != before.size() || !copy.flush())
-        failed(copy.errorString());
+    {
+        // Written through a device that keeps the system's reason for a failed write.
+        FileOutput out;
+        out.openDescriptor(copy.handle(), false);
+        if (out.write(before) != before.size() || !out.drain())
+            failed(out.errorString());
+    }
     copy.close();
     {
         QSettings updated(copy.fileName(), QSettings::IniFormat);

@@ -230,7 +230,9 @@ TEST_F(LoggerRun, PortErrorAndSilentUnitsHaveTheirExitCodes) {
     EXPECT_EQ(run({"--port", QString::number(Com), "--duration", "5s"}), 3) << err.toStdString();
     EXPECT_TRUE(err.contains(QStringLiteral("did not answer"))) << err.toStdString();
     EXPECT_EQ(run({"--port", QString::number(Com), "--out", path("no/such/dir/x.tee")}), 1);
-    EXPECT_TRUE(err.contains(QStringLiteral("cannot write"))) << err.toStdString();
+    EXPECT_TRUE(err.contains(QStringLiteral("Cannot save \"%1\": No such file or directory")
+                                 .arg(path("no/such/dir/x.tee"))))
+        << err.toStdString();
 }
 
 TEST_F(LoggerRun, FaultCodesArePrintedAndCleared) {

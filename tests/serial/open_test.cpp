@@ -4,16 +4,25 @@
 #include "serial/port_names.h"
 #include "support/case_name.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <functional>
 
+#include <sys/stat.h>
 #include <termios.h>
 
 namespace {
 
+// What a COM link leads to when the open must fail.
+enum class Made { Nothing, File, Folder, NamedPipe };
+
 struct OpenFailure {
     const char* name;
     int number;
-    const char* linkTarget; // nullptr: no link
+    const char* linkTarget; // nullptr: no link (or one to what `made` makes)
+    Made made;
+    const char* sentence; // after "Cannot open port '<path>'"; %1: where the link leads
 };
 
 void PrintTo(const OpenFailure& c, std::ostream* os) {
@@ -23,31 +32,63 @@ void PrintTo(const OpenFailure& c, std::ostream* os) {
 class OpenFails : public ::testing::TestWithParam<OpenFailure> {
 protected:
     void TearDown() override { unlinkComPort(GetParam().number); }
+    QTemporaryDir dir;
 };
 
-TEST_P(OpenFails, NamesTheDevicePathAndStaysInactive) {
+// The open names the path it tried; where the link leads to something that is no serial
+// port, a second sentence says what it is (and a named pipe is never opened: no hang).
+TEST_P(OpenFails, NamesTheDevicePathAndWhatItLeadsToAndStaysInactive) {
     const OpenFailure& c = GetParam();
-    if (c.linkTarget)
-        linkComPort(c.number, QString::fromUtf8(c.linkTarget));
+    QString target = QString::fromUtf8(c.linkTarget ? c.linkTarget : "");
+    const QByteArray made = QFile::encodeName(dir.filePath(QStringLiteral("made")));
+    switch (c.made) {
+    case Made::Nothing:
+        break;
+    case Made::File:
+        ASSERT_TRUE(QFile(dir.filePath(QStringLiteral("made"))).open(QIODevice::WriteOnly));
+        break;
+    case Made::Folder:
+        ASSERT_EQ(::mkdir(made.constData(), 0755), 0);
+        break;
+    case Made::NamedPipe:
+        ASSERT_EQ(::mkfifo(made.constData(), 0600), 0);
+        break;
+    }
+    if (c.made != Made::Nothing)
+        target = dir.filePath(QStringLiteral("made"));
+    if (!target.isEmpty())
+        linkComPort(c.number, target);
     DOreDorIror port;
     port.setPort(c.number);
     try {
         port.setActive(true);
         FAIL() << "opened";
     } catch (const EDurIveRada& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("Cannot open port '") + ComPortLinkPath(c.number) +
-                                   QStringLiteral("'"));
+        QString expected = QStringLiteral("Cannot open port '") + ComPortLinkPath(c.number) +
+                           QStringLiteral("'") + QString::fromUtf8(c.sentence);
+        if (expected.contains(QStringLiteral("%1")))
+            expected = expected.arg(target);
+        EXPECT_EQ(e.message().toStdString(), expected.toStdString());
     }
     EXPECT_FALSE(port.Active());
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, OpenFails,
-                         ::testing::Values(OpenFailure{"PortZero", 0, nullptr},
-                                           OpenFailure{"Negative", -3, nullptr},
-                                           OpenFailure{"AboveTheMapping", 97, nullptr},
-                                           OpenFailure{"DanglingLink", 140, "/nonexistent/ttyUSB9"},
-                                           OpenFailure{"LinkToANonTty", 141, "/dev/null"}),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OpenFails,
+    ::testing::Values(OpenFailure{"PortZero", 0, nullptr, Made::Nothing, ""},
+                      OpenFailure{"Negative", -3, nullptr, Made::Nothing, ""},
+                      OpenFailure{"AboveTheMapping", 97, nullptr, Made::Nothing, ""},
+                      OpenFailure{"DanglingLink", 140, "/nonexistent/ttyUSB9", Made::Nothing,
+                                  ". It leads to %1, which is not there."},
+                      OpenFailure{"LinkToANonTty", 141, "/dev/null", Made::Nothing,
+                                  ". It leads to %1, which is a device, but not a serial port."},
+                      OpenFailure{"LinkToAFile", 142, nullptr, Made::File,
+                                  ". It leads to %1, which is a file, not a serial port."},
+                      OpenFailure{"LinkToAFolder", 143, nullptr, Made::Folder,
+                                  ". It leads to %1, which is a folder, not a serial port."},
+                      OpenFailure{"LinkToANamedPipe", 144, nullptr, Made::NamedPipe,
+                                  ". It leads to %1, which is a named pipe, not a serial port."}),
+    CaseName());
 
 TEST(Open, MissingDefaultDeviceIsNamed) {
     // COM64 is /dev/ttyUSB31, which no test machine has.

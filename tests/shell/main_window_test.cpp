@@ -443,19 +443,19 @@ TEST_F(MainForm, EscapeAsksExitNow) {
 TEST_F(MainForm, ACloseAlwaysEndsTheProgram) {
     rig.storePort(QStringLiteral("5"));
     launch();
-    // A folder where the settings file belongs: the store does not open for
-    // writing, so nothing is stored and nothing said; a folder where the report
-    // goes: its own message, once. The window closes all the same.
+    // A folder where the settings file belongs, and one where the report goes: each
+    // is left alone and named with its reason, once. The window closes all the same.
     ASSERT_TRUE(QFile::remove(rig.iniPath()));
     ASSERT_TRUE(QDir().mkdir(rig.iniPath()));
     ASSERT_TRUE(QFile::remove(ReportFile));
     ASSERT_TRUE(QDir().mkdir(ReportFile));
     EXPECT_TRUE(form.close());
-    ASSERT_EQ(rig.reports.size(), 1);
-    EXPECT_TRUE(rig.reports[0].startsWith(QStringLiteral("Cannot save \"") +
-                                          QDir::current().absoluteFilePath(ReportFile) +
-                                          QStringLiteral("\": ")))
-        << rig.reports[0].toStdString();
+    ASSERT_EQ(rig.reports.size(), 2);
+    EXPECT_EQ(rig.reports[0].toStdString(),
+              "Failed to store settings: " + rig.iniPath().toStdString() + ": it is a folder.");
+    EXPECT_EQ(rig.reports[1].toStdString(),
+              "Cannot save \"" + QDir::current().absoluteFilePath(ReportFile).toStdString() +
+                  "\": it is a folder.");
     EXPECT_FALSE(form.isVisible());
     EXPECT_FALSE(rig.link.isActive());
     EXPECT_EQ(rig.closedSignals, 1);

@@ -123,11 +123,17 @@ TEST_F(StoreSettingsTest, NoBackslashStoresNothing) {
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
 }
 
-TEST_F(StoreSettingsTest, AStoreThatCannotBeOpenedForWritingStoresNothingQuietly) {
-    // A directory where the root file belongs cannot be written, not even by root.
+TEST_F(StoreSettingsTest, AFolderInTheStoresPlaceIsNamedAndAStoreWithoutAFolderIsQuiet) {
+    // A folder where the root file belongs is left alone, and the message says so.
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("HKEY_LOCAL_MACHINE.ini")));
-    EXPECT_NO_THROW(
-        StoreSettings(QStringLiteral("HKEY_LOCAL_MACHINE\\Software\\ZedoVudera"), 4, dir.path()));
+    try {
+        StoreSettings(QStringLiteral("HKEY_LOCAL_MACHINE\\Software\\ZedoVudera"), 4, dir.path());
+        ADD_FAILURE() << "stored";
+    } catch (const EStoreSettings& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "Failed to store settings: " + file("HKEY_LOCAL_MACHINE").toStdString() +
+                      ": it is a folder");
+    }
     EXPECT_TRUE(QFileInfo(file("HKEY_LOCAL_MACHINE")).isDir());
     // A configuration directory that cannot be made (a file is in its way).
     QFile blocker(dir.path() + QStringLiteral("/file"));
