@@ -2,6 +2,7 @@
 
 #include "protocol/bytes.h"
 #include "protocol/faults.h"
+#include "serial/adapter_identity.h"
 
 #include <QDateTime>
 #include <QString>
@@ -57,6 +58,13 @@ public:
     // not once a byte; 0 or 1: as they come. Ports that hand over chunks anyway may
     // ignore it.
     virtual void setDeliveryThreshold(int /*bytes*/) {}
+    // Where the next opens go instead of the number's device (the device a pulled adapter
+    // came back as); empty: the number's own. setPort() clears it.
+    virtual void setDevicePath(const QString& /*path*/) {}
+    // The node the last open reached, and the adapter behind it (empty for ports that are
+    // no USB adapter, and for ports that do not know).
+    virtual QString openedDevice() const { return {}; }
+    virtual AdapterIdentity adapter() const { return {}; }
 };
 
 // Warning and confirmation dialogs. Core code never opens one itself.

@@ -60,3 +60,15 @@ void SerialLinkPort::setPort(int number) {
 void SerialLinkPort::setDeliveryThreshold(int bytes) {
     DurIveRada.setRxBatch(bytes);
 }
+
+void SerialLinkPort::setDevicePath(const QString& path) {
+    DurIveRada.setDevicePath(path);
+}
+
+QString SerialLinkPort::openedDevice() const {
+    return DurIveRada.OpenedDevice();
+}
+
+AdapterIdentity SerialLinkPort::adapter() const {
+    return DurIveRada.Adapter();
+}

@@ -31,6 +31,9 @@ public:
     void setPort(int number) override;
     void bind(std::function<void()> dataAvailable, std::function<void()> linkLost) override;
     void setDeliveryThreshold(int bytes) override;
+    void setDevicePath(const QString& path) override;
+    QString openedDevice() const override;
+    AdapterIdentity adapter() const override;
 
     DOreDorIror DurIveRada;
 };

@@ -1,6 +1,5 @@
 #include "session/device_watch.h"
 
-#include "serial/port_names.h"
 #include "serial/port_watch.h"
 
 #include <QTimer>
@@ -14,8 +13,9 @@ PortDeviceWatch::PortDeviceWatch(QObject* parent)
 
 PortDeviceWatch::~PortDeviceWatch() = default;
 
-bool PortDeviceWatch::watch(int com, QString* error) {
-    return m_watch->watch(ComPortDevicePath(com), error);
+bool PortDeviceWatch::watch(int com, const QString& openedDevice, const AdapterIdentity& adapter,
+                            QString* error) {
+    return m_watch->watchPort(com, openedDevice, adapter, error);
 }
 
 void PortDeviceWatch::stop() {
@@ -27,8 +27,11 @@ bool PortDeviceWatch::watching() const {
     return m_watch->watching();
 }
 
-bool PortDeviceWatch::usable(int com) const {
-    return PortWatch::usable(ComPortDevicePath(com));
+std::optional<DeviceWatch::Return> PortDeviceWatch::lookNow() const {
+    const std::optional<PortReturn> back = m_watch->lookNow();
+    if (!back)
+        return std::nullopt;
+    return Return{back->path, back->note()};
 }
 
 void PortDeviceWatch::retryLater(int ms) {

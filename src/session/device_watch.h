@@ -3,6 +3,10 @@
 #include <QObject>
 #include <QString>
 
+#include "serial/adapter_identity.h"
+
+#include <optional>
+
 class PortWatch;
 class QTimer;
 
@@ -15,12 +19,21 @@ class DeviceWatch : public QObject {
     Q_OBJECT
 public:
     using QObject::QObject;
-    // Starts watching for COM<com>'s device; false with the reason when it cannot.
-    virtual bool watch(int com, QString* error) = 0;
+    // Where a lost port can be opened again: the path to open, and for the status line
+    // how it came back ("the same adapter, now ttyUSB1"; empty when nothing changed).
+    struct Return {
+        QString path;
+        QString note;
+    };
+
+    // Starts watching for COM<com>: its link, the device that was open (openedDevice) and
+    // the adapter behind it under any name. False with the reason when it cannot.
+    virtual bool watch(int com, const QString& openedDevice, const AdapterIdentity& adapter,
+                       QString* error) = 0;
     virtual void stop() = 0;
     virtual bool watching() const = 0;
-    // COM<com>'s device is there and this user may open it.
-    virtual bool usable(int com) const = 0;
+    // Where the watched port can be opened now, if anywhere (and this user may open it).
+    virtual std::optional<Return> lookNow() const = 0;
     // The device is there but could not be opened yet (another program probing a new
     // adapter, say): look again after ms.
     virtual void retryLater(int ms) = 0;
@@ -35,10 +48,11 @@ class PortDeviceWatch : public DeviceWatch {
 public:
     explicit PortDeviceWatch(QObject* parent = nullptr);
     ~PortDeviceWatch() override;
-    bool watch(int com, QString* error) override;
+    bool watch(int com, const QString& openedDevice, const AdapterIdentity& adapter,
+               QString* error) override;
     void stop() override;
     bool watching() const override;
-    bool usable(int com) const override;
+    std::optional<Return> lookNow() const override;
     void retryLater(int ms) override;
 
 private:

@@ -246,11 +246,13 @@ void SessionCore::startUpNow(TimeLines lines) {
 
 void SessionCore::startUp(int com) {
     m_port->setPort(com);
+    m_deviceNote.clear();
     run([this] { startUpNow(TimeLines::Restart); });
 }
 
 void SessionCore::reconnect(int com) {
     m_port->setPort(com);
+    m_deviceNote.clear();
     m_active->ActiveStop();
     run([this] {
         emit mainWindowVisible(false);
@@ -275,7 +277,10 @@ void SessionCore::releasePort() {
 
 void SessionCore::usePort(int com) {
     const int before = m_port->Port();
-    m_port->setPort(com);
+    if (com != before) {
+        m_port->setPort(com);
+        m_deviceNote.clear();
+    }
     if (com != before)
         run([this] { startUpNow(TimeLines::Restart); });
     else
@@ -583,6 +588,8 @@ void SessionCore::publishStatus(bool notify) {
         s.shortName[m] = e.ModuleState(m).ShortName;
     }
     s.com = m_port->Port();
+    s.deviceNote = m_deviceNote;
+    s.openedDevice = m_port->openedDevice();
     s.portActive = m_port->isActive();
     s.portLost = e.portLost() || m_awaitingDevice;
     s.reconnecting = s.portLost && m_o.menu->isOn(MenuState::Auto_reconnect);
@@ -938,7 +945,7 @@ void SessionCore::streamTick(int module) {
 void SessionCore::watchForDevice() {
     m_retries = 0;
     QString error;
-    if (!m_watch->watch(m_port->Port(), &error))
+    if (!m_watch->watch(m_port->Port(), m_port->openedDevice(), m_port->adapter(), &error))
         m_o.log->add(ColouredLines::Red, error);
 }
 
@@ -963,8 +970,12 @@ void SessionCore::reconnectNow() {
         m_reconnectPending = true;
         return;
     }
-    if (!m_watch->usable(m_port->Port()))
+    const std::optional<DeviceWatch::Return> back = m_watch->lookNow();
+    if (!back)
         return; // not yet: the next change in its directory brings us back
+    // The adapter may be back under another device name: the port opens it there.
+    m_port->setDevicePath(back->path);
+    m_deviceNote = back->note;
 
     // Start-up selects every supported register; the stream that resumes continues the
     // recording as it was, with the selection it had.
@@ -975,7 +986,10 @@ void SessionCore::reconnectNow() {
         selected.push_back(RegisterTable[r].Selected);
 
     run([&] {
-        m_o.log->add(ColouredLines::Navy, QStringLiteral("Device is back: reconnecting."));
+        m_o.log->add(ColouredLines::Navy,
+                     back->note.isEmpty()
+                         ? QStringLiteral("Device is back: reconnecting.")
+                         : QStringLiteral("Device is back (%1): reconnecting.").arg(back->note));
         m_prompts.setQuiet(true);
         const std::exception_ptr failure = initial(TimeLines::Keep);
         m_prompts.setQuiet(false);

@@ -263,6 +263,7 @@ private:
 
     // Reconnection.
     bool m_awaitingDevice = false; // the cable went; the device has not been opened since
+    QString m_deviceNote;          // "the same adapter, now ttyUSB1" after such a return
     int m_retries = 0;
     bool m_reconnectPending = false; // waits for the running commands to return
     bool m_resumeStream = false;     // a plain stream ran when the cable went

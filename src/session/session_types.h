@@ -24,6 +24,8 @@ struct SessionStatus {
     std::array<bool, ModuleSlots> present{};
     std::array<QString, ModuleSlots> shortName{};
     int com = 0;               // the COM number the next open uses
+    QString deviceNote;        // how the port came back after a pulled cable, for people
+    QString openedDevice;      // the node the last open reached (empty: none yet)
     bool portActive = false;   // the device is open
     bool portLost = false;     // the device went away (cable pulled) and is not back
     bool reconnecting = false; // ... and the session watches for it to come back

@@ -657,9 +657,14 @@ LinkStatusView TForm1::statusView() const {
     const SessionStatus s = m_session->status();
     LinkStatusView v;
     v.com = Port();
-    const QString path = ComPortDevicePath(v.com);
-    const QFileInfo info(path);
-    v.device = info.isSymLink() ? info.symLinkTarget() : path;
+    if (!s.openedDevice.isEmpty() && s.com == v.com) {
+        v.device = s.openedDevice; // where the port is (or was last) open
+    } else {
+        const QString path = ComPortDevicePath(v.com);
+        const QFileInfo info(path);
+        v.device = info.isSymLink() ? info.symLinkTarget() : path;
+    }
+    v.note = s.deviceNote;
     if (s.modulePresent())
         v.unit = s.shortName[std::size_t(s.currentModule)].trimmed();
     if (s.portLost)

@@ -86,6 +86,8 @@ void StatusLine::setStatus(const LinkStatusView& view) {
         parts << QStringLiteral("COM%1").arg(view.com) +
                      (view.device.isEmpty() ? QString()
                                             : QStringLiteral(" ") + shortDevice(view.device));
+    if (!view.note.isEmpty())
+        parts << view.note;
     if (!view.unit.isEmpty())
         parts << view.unit;
     parts << ActivityText(view.activity);

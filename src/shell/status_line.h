@@ -25,6 +25,7 @@ QString ActivityText(LinkActivity activity);
 struct LinkStatusView {
     int com = 0;
     QString device; // the node behind the port number
+    QString note;   // how the port came back: "the same adapter, now ttyUSB1"
     QString unit;   // "ECU", "AT", or empty when no unit answered
     LinkActivity activity = LinkActivity::NotConnected;
     // The link's figures: of the running stream, or of the last one (then not live).

@@ -199,6 +199,28 @@ INSTANTIATE_TEST_SUITE_P(
                                  false, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// An adapter pulled and put back often returns under another device name: the session opens
+// it there and the status line says so.
+TEST_F(SessionTest, TheSameAdapterUnderAnotherNameIsOpenedThere) {
+    rig.port.hangUp();
+    rig.pump.processPending();
+    EXPECT_EQ(rig.watch.lastOpened, QStringLiteral("/dev/ttyUSB0")) << "what was open is watched";
+    rig.port.replug();
+    rig.watch.back = {QStringLiteral("/dev/ttyUSB1"),
+                      QStringLiteral("the same adapter, now ttyUSB1")};
+    rig.watch.comeBack();
+    EXPECT_EQ(rig.port.devicePath, QStringLiteral("/dev/ttyUSB1"));
+    const SessionStatus s = rig.session->status();
+    EXPECT_FALSE(s.portLost);
+    EXPECT_EQ(s.deviceNote, QStringLiteral("the same adapter, now ttyUSB1"));
+    EXPECT_TRUE(rig.session->log().text().contains(
+        QStringLiteral("Device is back (the same adapter, now ttyUSB1): reconnecting.")));
+    // Choosing the port again forgets where the adapter went.
+    rig.session->reconnect(SessionRig::Com);
+    EXPECT_TRUE(rig.port.devicePath.isEmpty());
+    EXPECT_TRUE(rig.session->status().deviceNote.isEmpty());
+}
+
 TEST_F(SessionTest, ADeviceThatCannotBeOpenedYetIsTriedAgain) {
     rig.port.hangUp();
     rig.pump.processPending();

@@ -28,7 +28,12 @@ public:
     ByteString readString() override;
     std::int64_t arrivalMs() const override { return m_arrival; }
     int Port() const override { return m_number; }
-    void setPort(int number) override { m_number = number; }
+    void setPort(int number) override {
+        m_number = number;
+        devicePath.clear();
+    }
+    void setDevicePath(const QString& path) override { devicePath = path; }
+    QString openedDevice() const override { return QStringLiteral("/dev/ttyUSB0"); }
     void bind(std::function<void()> dataAvailable, std::function<void()> linkLost) override {
         onDataAvailable = std::move(dataAvailable);
         onLinkLost = std::move(linkLost);
@@ -39,6 +44,7 @@ public:
     std::function<void()> onLinkLost;
     std::function<void(const ByteString&)> onWrite;
     bool openable = true; // false: opening throws "Cannot open port 'COM1'"
+    QString devicePath;   // where the session told the next opens to go
 
     void deliverAt(std::int64_t t, const ByteString& bytes);
     void deliverAfter(std::int64_t dt, const ByteString& bytes) {
