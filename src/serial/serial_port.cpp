@@ -311,19 +311,14 @@ void DOreDorIror::EnumComPorts(QStringList& list) {
 // ---- notifications ----------------------------------------------------------
 
 void DOreDorIror::postPortMessage(std::uint64_t period, PortMessage msg, std::uint32_t value) {
-    QMetaObject::invokeMethod(
-        this, [this, period, msg, value] { HandlePortMessage(period, msg, value); },
-        Qt::QueuedConnection);
+    m_mailbox.post([this, period, msg, value] { HandlePortMessage(period, msg, value); });
 }
 
 void DOreDorIror::postSyncServe(std::uint64_t period) {
-    QMetaObject::invokeMethod(
-        this,
-        [this, period] {
-            if (period == m_period)
-                serveSyncDelivery();
-        },
-        Qt::QueuedConnection);
+    m_mailbox.post([this, period] {
+        if (period == m_period)
+            serveSyncDelivery();
+    });
 }
 
 void DOreDorIror::serveSyncDelivery() {

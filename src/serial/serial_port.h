@@ -4,6 +4,7 @@
 #include "serial/flow_control.h"
 #include "serial/serial_error.h"
 #include "serial/serial_types.h"
+#include "serial/thread_mailbox.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -185,6 +186,7 @@ private:
     std::uint64_t m_servingId = 0;   // synchronous delivery whose handler is running
     std::int64_t m_arrivalMs = 0;
     std::unique_ptr<TRurCommThread> m_thread; // exists while active
+    ThreadMailbox m_mailbox{this};            // the event thread's notifications to the owner
 
     // Written by the UI thread, read by the event thread: atomics.
     std::atomic<int> m_baudrate{9600};

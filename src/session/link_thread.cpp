@@ -1,15 +1,18 @@
 #include "session/link_thread.h"
 
-#include <QMetaObject>
+#include "serial/thread_mailbox.h"
+
+#include <exception>
+#include <future>
 
 LinkThread::LinkThread(Mode mode) : m_mode(mode) {
-    m_context = new QObject;
     if (m_mode == Mode::Inline)
         return;
     m_thread = std::make_unique<QThread>();
     m_thread->setObjectName(QStringLiteral("link"));
-    m_context->moveToThread(m_thread.get());
-    QObject::connect(m_thread.get(), &QThread::finished, m_context, &QObject::deleteLater);
+    m_mailbox = new ThreadMailbox;
+    m_mailbox->moveToThread(m_thread.get());
+    QObject::connect(m_thread.get(), &QThread::finished, m_mailbox, &QObject::deleteLater);
     m_thread->start();
 }
 
@@ -17,10 +20,8 @@ LinkThread::~LinkThread() {
     if (m_thread) {
         m_thread->quit();
         m_thread->wait();
-        // deleteLater ran as the loop finished; the object is gone with its thread.
-        m_context = nullptr;
-    } else {
-        delete m_context;
+        // deleteLater ran as the loop finished: the mailbox is gone with its thread.
+        m_mailbox = nullptr;
     }
 }
 
@@ -33,7 +34,7 @@ void LinkThread::post(std::function<void()> fn) {
         fn();
         return;
     }
-    QMetaObject::invokeMethod(m_context, std::move(fn), Qt::QueuedConnection);
+    m_mailbox->post(std::move(fn));
 }
 
 void LinkThread::runAndWait(const std::function<void()>& fn) {
@@ -41,5 +42,15 @@ void LinkThread::runAndWait(const std::function<void()>& fn) {
         fn();
         return;
     }
-    QMetaObject::invokeMethod(m_context, fn, Qt::BlockingQueuedConnection);
+    std::promise<void> done;
+    std::future<void> finished = done.get_future();
+    m_mailbox->post([&fn, &done] {
+        try {
+            fn();
+            done.set_value();
+        } catch (...) {
+            done.set_exception(std::current_exception());
+        }
+    });
+    finished.get(); // what fn threw comes back here
 }

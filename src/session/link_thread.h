@@ -1,16 +1,17 @@
 #pragma once
 
-#include <QObject>
 #include <QThread>
 
 #include <functional>
 #include <memory>
 
-// The thread the link engine runs on. Work posted to it runs in its event loop, also
-// from inside the engine's waits (a pause is a nested event loop there), exactly as
-// user commands used to run inside waits on the UI thread — which is why the engine
-// defers commands while one runs. In Inline mode (tests on the virtual clock) there is no
-// thread: posted work runs at once on the caller's thread.
+class ThreadMailbox;
+
+// The thread the link engine runs on. Work posted to it runs in its event loop, also from
+// inside the engine's waits (a pause is a nested event loop there), exactly as user commands
+// used to run inside waits on the UI thread — which is why the engine defers commands while
+// one runs. In Inline mode (tests on the virtual clock) there is no thread: posted work runs
+// at once on the caller's thread.
 //
 // Owner: the session. post() may be called from any thread.
 class LinkThread {
@@ -25,12 +26,9 @@ public:
 
     Mode mode() const { return m_mode; }
     bool threaded() const { return m_mode == Mode::Threaded; }
-    // An object living on the link thread: the context of queued calls to it, and the
-    // parent-less home of the objects made there.
-    QObject* context() const { return m_context; }
     bool onLinkThread() const;
 
-    // Runs fn on the link thread, queued behind what was posted before. Inline: at once.
+    // Runs fn on the link thread, after what was posted before. Inline: at once.
     void post(std::function<void()> fn);
     // Runs fn on the link thread and waits until it has returned (setting up and taking
     // down only: nothing the engine does may wait on the UI).
@@ -39,5 +37,5 @@ public:
 private:
     Mode m_mode;
     std::unique_ptr<QThread> m_thread;
-    QObject* m_context = nullptr;
+    ThreadMailbox* m_mailbox = nullptr; // lives on the link thread
 };

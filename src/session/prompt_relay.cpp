@@ -1,9 +1,9 @@
 #include "session/prompt_relay.h"
 
+#include "serial/thread_mailbox.h"
 #include "session/link_thread.h"
 
 #include <QEventLoop>
-#include <QMetaObject>
 
 #include <algorithm>
 
@@ -22,8 +22,8 @@ struct PromptRelay::Pending {
     }
 };
 
-PromptRelay::PromptRelay(LinkThread& thread, QObject* uiContext, Prompts& ui)
-    : m_thread(thread), m_uiContext(uiContext), m_ui(ui) {}
+PromptRelay::PromptRelay(LinkThread& thread, ThreadMailbox* uiMailbox, Prompts& ui)
+    : m_thread(thread), m_uiMailbox(uiMailbox), m_ui(ui) {}
 
 PromptRelay::~PromptRelay() {
     cancelAll();
@@ -46,11 +46,10 @@ void PromptRelay::notify(const QString& text) {
         m_ui.notify(text);
         return;
     }
-    if (!m_uiContext || m_cancelled)
+    if (m_cancelled)
         return;
     Prompts* ui = &m_ui;
-    QMetaObject::invokeMethod(
-        m_uiContext, [ui, text] { ui->notify(text); }, Qt::QueuedConnection);
+    m_uiMailbox->post([ui, text] { ui->notify(text); });
 }
 
 bool PromptRelay::ask(bool question, const QString& text) {
@@ -60,25 +59,21 @@ bool PromptRelay::ask(bool question, const QString& text) {
         m_ui.warning(text);
         return true;
     }
-    if (m_cancelled || !m_uiContext)
+    if (m_cancelled)
         return false;
     auto pending = std::make_shared<Pending>();
     m_waiting.push_back(pending);
     Prompts* ui = &m_ui;
-    QObject* link = m_thread.context();
-    QMetaObject::invokeMethod(
-        m_uiContext,
-        [ui, link, pending, question, text] {
-            bool result = true;
-            if (question)
-                result = ui->confirm(text);
-            else
-                ui->warning(text);
-            // The answer goes back to the link thread, which may have stopped waiting.
-            QMetaObject::invokeMethod(
-                link, [pending, result] { pending->answer(result); }, Qt::QueuedConnection);
-        },
-        Qt::QueuedConnection);
+    LinkThread* link = &m_thread;
+    m_uiMailbox->post([ui, link, pending, question, text] {
+        bool result = true;
+        if (question)
+            result = ui->confirm(text);
+        else
+            ui->warning(text);
+        // The answer goes back to the link thread, which may have stopped waiting.
+        link->post([pending, result] { pending->answer(result); });
+    });
     if (!pending->answered) {
         QEventLoop loop;
         pending->loop = &loop;

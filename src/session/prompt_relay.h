@@ -2,12 +2,11 @@
 
 #include "link/seams.h"
 
-#include <QPointer>
-
 #include <memory>
 #include <vector>
 
 class LinkThread;
+class ThreadMailbox;
 
 // The engine's dialogs as the link thread sees them. A question or a warning is shown by
 // the user interface's Prompts on the UI thread, and the link thread waits for the answer
@@ -15,11 +14,11 @@ class LinkThread;
 // taken, and the windows stay live; the bytes on the wire and their timing do not change.
 // In Inline mode the UI's prompts are asked directly.
 //
-// Threads: made and used on the link thread; `ui` is only ever called on the UI thread
-// (the thread `uiContext` lives on).
+// Threads: made and used on the link thread; `ui` is only ever called on the UI thread,
+// through `uiMailbox` (which lives there).
 class PromptRelay : public Prompts {
 public:
-    PromptRelay(LinkThread& thread, QObject* uiContext, Prompts& ui);
+    PromptRelay(LinkThread& thread, ThreadMailbox* uiMailbox, Prompts& ui);
     ~PromptRelay() override;
 
     void warning(const QString& text) override;
@@ -40,7 +39,7 @@ private:
     bool ask(bool question, const QString& text);
 
     LinkThread& m_thread;
-    QPointer<QObject> m_uiContext;
+    ThreadMailbox* m_uiMailbox;
     Prompts& m_ui;
     bool m_quiet = false;
     bool m_cancelled = false;

@@ -1,6 +1,7 @@
 #include "session/session.h"
 
 #include "active/active_control.h"
+#include "serial/thread_mailbox.h"
 #include "session/prompt_relay.h"
 #include "session/session_core.h"
 
@@ -10,16 +11,24 @@
 #include <QTimer>
 
 #include <stdexcept>
+#include <tuple>
 
 namespace {
 
 // The active tests' window's view of the runner on the link thread.
 class SessionActiveTests : public ActiveTestsControl {
 public:
-    SessionActiveTests(SessionCore& core, LinkThread& thread, QObject* parent)
-        : ActiveTestsControl(parent), m_core(core), m_thread(thread) {
-        connect(&core, &SessionCore::activeChanged, this, &ActiveTestsControl::changed);
-        connect(&core, &SessionCore::activeTicked, this, &ActiveTestsControl::ticked);
+    SessionActiveTests(SessionCore& core, LinkThread& thread, Session& session)
+        : ActiveTestsControl(&session), m_core(core), m_thread(thread) {
+        // Said on the link thread, taken up on this one.
+        connect(
+            &core, &SessionCore::activeChanged, &core,
+            [this, &session] { session.deliverHere([this] { emit changed(); }); },
+            Qt::DirectConnection);
+        connect(
+            &core, &SessionCore::activeTicked, &core,
+            [this, &session] { session.deliverHere([this] { emit ticked(); }); },
+            Qt::DirectConnection);
     }
     ActiveState state() const override { return m_core.activeState(); }
     void command(ActiveCommand command, int arg, int row) override {
@@ -52,6 +61,7 @@ Session::Session(const Options& options, QObject* parent) : QObject(parent) {
     if (options.pump)
         mode = LinkThread::Mode::Inline; // a virtual clock runs on the caller's thread
     m_thread = std::make_unique<LinkThread>(mode);
+    m_uiMailbox = new ThreadMailbox(this);
 
     SessionCore::Options core;
     core.pump = options.pump;
@@ -67,11 +77,11 @@ Session::Session(const Options& options, QObject* parent) : QObject(parent) {
     core.headless = options.headless;
     Prompts* ui = options.prompts;
     m_thread->runAndWait([this, core, ui] {
-        m_relay = std::make_unique<PromptRelay>(*m_thread, this, *ui);
+        m_relay = std::make_unique<PromptRelay>(*m_thread, m_uiMailbox, *ui);
         m_core = new SessionCore(core, *m_thread, *m_relay);
         m_pump = &m_core->pump();
     });
-    m_activeTests = std::make_unique<SessionActiveTests>(*m_core, *m_thread, this);
+    m_activeTests = std::make_unique<SessionActiveTests>(*m_core, *m_thread, *this);
     forwardSignals();
 }
 
@@ -95,59 +105,86 @@ Session::~Session() {
     m_thread.reset();
 }
 
+void Session::deliver(std::function<void()> fn) {
+    if (m_thread->threaded())
+        m_uiMailbox->post(std::move(fn));
+    else
+        fn();
+}
+
+template <typename... A>
+void Session::forward(void (SessionCore::*from)(A...), std::function<void(A...)> on) {
+    // Runs where the core emits (the link thread); the arguments are copied into the
+    // closure, which the mailbox hands over.
+    connect(
+        m_core, from, m_core,
+        [this, on](A... args) {
+            deliver([on, copies = std::make_tuple(std::decay_t<A>(args)...)] {
+                std::apply(on, copies);
+            });
+        },
+        Qt::DirectConnection);
+}
+
+template <typename... A>
+void Session::forward(void (SessionCore::*from)(A...), void (Session::*to)(A...)) {
+    forward<A...>(from, std::function<void(A...)>([this, to](A... args) {
+                      emit(this->*to)(args...);
+                  }));
+}
+
 void Session::forwardSignals() {
     SessionCore* c = m_core;
-    // Signal to signal: the core's come on the link thread and are queued to this object
-    // on the UI thread (directly in Inline mode).
-    connect(c, &SessionCore::detectShown, this, &Session::detectShown);
-    connect(c, &SessionCore::detectClosed, this, &Session::detectClosed);
-    connect(c, &SessionCore::detectCaption, this, &Session::detectCaption);
-    connect(c, &SessionCore::detectModule, this, &Session::detectModule);
-    connect(c, &SessionCore::detectRange, this, &Session::detectRange);
-    connect(c, &SessionCore::detectPosition, this, &Session::detectPosition);
-    connect(c, &SessionCore::detectTimes, this, &Session::detectTimes);
-    connect(c, &SessionCore::moduleWindowsNeeded, this, &Session::moduleWindowsNeeded);
-    connect(c, &SessionCore::commonWindowsNeeded, this, &Session::commonWindowsNeeded);
-    connect(c, &SessionCore::moduleBoxVisible, this, &Session::moduleBoxVisible);
-    connect(c, &SessionCore::notActiveVisible, this, &Session::notActiveVisible);
-    connect(c, &SessionCore::mainWindowVisible, this, &Session::mainWindowVisible);
-    connect(c, &SessionCore::activeTestsClosing, this, &Session::activeTestsClosing);
-    connect(c, &SessionCore::bufferStatus, this, &Session::bufferStatus);
-    connect(c, &SessionCore::panelLayout, this, &Session::panelLayout);
-    connect(c, &SessionCore::panelSizePos, this, &Session::panelSizePos);
-    connect(c, &SessionCore::sensorList, this, &Session::sensorList);
-    connect(c, &SessionCore::valuesPublished, this, [this, c] {
-        c->valuesSeen();
-        emit valuesPublished();
-    });
-    connect(c, &SessionCore::recordingReplaced, this, &Session::recordingReplaced);
-    connect(c, &SessionCore::timeScrolled, this, &Session::timeScrolled);
-    connect(c, &SessionCore::repaintRequested, this, &Session::repaintRequested);
-    connect(c, &SessionCore::reportShowRequested, this, &Session::reportShowRequested);
-    connect(c, &SessionCore::statusChanged, this, [this, c] {
-        c->statusSeen();
-        emit statusChanged();
-    });
-    connect(c, &SessionCore::startUpDone, this, &Session::startUpDone);
-    connect(c, &SessionCore::portReleased, this, &Session::portReleased);
-    connect(c, &SessionCore::marked, this, &Session::marked);
-    connect(c, &SessionCore::errorReported, this, &Session::errorReported);
-    connect(c, &SessionCore::idleReached, this, [this](quint64 token) {
-        const auto it = m_idleCallbacks.find(token);
-        if (it == m_idleCallbacks.end())
-            return;
-        const std::function<void()> then = std::move(it->second);
-        m_idleCallbacks.erase(it);
-        then();
-    });
-    connect(c, &SessionCore::moduleSelected, this, &Session::moduleSelected);
-    connect(c, &SessionCore::faultsDone, this, &Session::faultsDone);
-    connect(c, &SessionCore::streamEnded, this, &Session::streamEnded);
-    connect(c, &SessionCore::registersChosen, this, &Session::registersChosen);
-    connect(c, &SessionCore::closed, this, [this](const QStringList& problems) {
-        m_closed = true;
-        emit closed(problems);
-    });
+    forward(&SessionCore::detectShown, &Session::detectShown);
+    forward(&SessionCore::detectClosed, &Session::detectClosed);
+    forward(&SessionCore::detectCaption, &Session::detectCaption);
+    forward(&SessionCore::detectModule, &Session::detectModule);
+    forward(&SessionCore::detectRange, &Session::detectRange);
+    forward(&SessionCore::detectPosition, &Session::detectPosition);
+    forward(&SessionCore::detectTimes, &Session::detectTimes);
+    forward(&SessionCore::moduleWindowsNeeded, &Session::moduleWindowsNeeded);
+    forward(&SessionCore::commonWindowsNeeded, &Session::commonWindowsNeeded);
+    forward(&SessionCore::moduleBoxVisible, &Session::moduleBoxVisible);
+    forward(&SessionCore::notActiveVisible, &Session::notActiveVisible);
+    forward(&SessionCore::mainWindowVisible, &Session::mainWindowVisible);
+    forward(&SessionCore::activeTestsClosing, &Session::activeTestsClosing);
+    forward(&SessionCore::bufferStatus, &Session::bufferStatus);
+    forward(&SessionCore::panelLayout, &Session::panelLayout);
+    forward(&SessionCore::panelSizePos, &Session::panelSizePos);
+    forward(&SessionCore::sensorList, &Session::sensorList);
+    forward(&SessionCore::valuesPublished, std::function<void()>([this, c] {
+                c->valuesSeen();
+                emit valuesPublished();
+            }));
+    forward(&SessionCore::recordingReplaced, &Session::recordingReplaced);
+    forward(&SessionCore::timeScrolled, &Session::timeScrolled);
+    forward(&SessionCore::repaintRequested, &Session::repaintRequested);
+    forward(&SessionCore::reportShowRequested, &Session::reportShowRequested);
+    forward(&SessionCore::statusChanged, std::function<void()>([this, c] {
+                c->statusSeen();
+                emit statusChanged();
+            }));
+    forward(&SessionCore::startUpDone, &Session::startUpDone);
+    forward(&SessionCore::portReleased, &Session::portReleased);
+    forward(&SessionCore::marked, &Session::marked);
+    forward(&SessionCore::errorReported, &Session::errorReported);
+    forward(&SessionCore::idleReached, std::function<void(quint64)>([this](quint64 token) {
+                const auto it = m_idleCallbacks.find(token);
+                if (it == m_idleCallbacks.end())
+                    return;
+                const std::function<void()> then = std::move(it->second);
+                m_idleCallbacks.erase(it);
+                then();
+            }));
+    forward(&SessionCore::moduleSelected, &Session::moduleSelected);
+    forward(&SessionCore::faultsDone, &Session::faultsDone);
+    forward(&SessionCore::streamEnded, &Session::streamEnded);
+    forward(&SessionCore::registersChosen, &Session::registersChosen);
+    forward(&SessionCore::closed, std::function<void(const QStringList&)>(
+                                      [this](const QStringList& problems) {
+                                          m_closed = true;
+                                          emit closed(problems);
+                                      }));
 }
 
 void Session::post(std::function<void(SessionCore&)> fn) {

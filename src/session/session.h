@@ -19,6 +19,7 @@
 
 class ActiveTestRunner;
 class ActiveTestsControl;
+class ThreadMailbox;
 class ActiveTimers;
 class DeviceWatch;
 class OscRecording;
@@ -112,6 +113,8 @@ public:
     ActiveTestRunner& activeTestsInline();
     // The core, for tests on the virtual clock: Inline mode only.
     SessionCore& coreInline();
+    // Runs fn on this thread (the session's side of a relay; the active tests' view).
+    void deliverHere(std::function<void()> fn) { deliver(std::move(fn)); }
 
 signals:
     void detectShown();
@@ -150,11 +153,21 @@ signals:
 private:
     void post(std::function<void(SessionCore&)> fn);
     void forwardSignals();
+    // Runs fn on this (the UI) thread: through the mailbox when the core has a thread of
+    // its own, at once when it runs inline.
+    void deliver(std::function<void()> fn);
+    // The core's signal `from`, emitted on the link thread, comes out of this object as `to`
+    // on this thread, its arguments copied across.
+    template <typename... A>
+    void forward(void (SessionCore::*from)(A...), void (Session::*to)(A...));
+    template <typename... A>
+    void forward(void (SessionCore::*from)(A...), std::function<void(A...)> on);
 
     DebugLog m_log;
     ColouredLines m_report;
     MenuState m_menu;
     std::unique_ptr<LinkThread> m_thread;
+    ThreadMailbox* m_uiMailbox = nullptr; // this thread's, for what the link thread tells it
     std::unique_ptr<ActiveTestsControl> m_activeTests;
     std::unique_ptr<PromptRelay> m_relay; // link thread
     SessionCore* m_core = nullptr;        // link thread; taken down on it

@@ -202,6 +202,7 @@ INSTANTIATE_TEST_SUITE_P(
 // An adapter pulled and put back often returns under another device name: the session opens
 // it there and the status line says so.
 TEST_F(SessionTest, TheSameAdapterUnderAnotherNameIsOpenedThere) {
+    rig.port.opened = QStringLiteral("/dev/ttyUSB0");
     rig.port.hangUp();
     rig.pump.processPending();
     EXPECT_EQ(rig.watch.lastOpened, QStringLiteral("/dev/ttyUSB0")) << "what was open is watched";

@@ -33,7 +33,7 @@ public:
         devicePath.clear();
     }
     void setDevicePath(const QString& path) override { devicePath = path; }
-    QString openedDevice() const override { return QStringLiteral("/dev/ttyUSB0"); }
+    QString openedDevice() const override { return opened; }
     void bind(std::function<void()> dataAvailable, std::function<void()> linkLost) override {
         onDataAvailable = std::move(dataAvailable);
         onLinkLost = std::move(linkLost);
@@ -45,6 +45,7 @@ public:
     std::function<void(const ByteString&)> onWrite;
     bool openable = true; // false: opening throws "Cannot open port 'COM1'"
     QString devicePath;   // where the session told the next opens to go
+    QString opened;       // the node an open reaches, as the port tells it
 
     void deliverAt(std::int64_t t, const ByteString& bytes);
     void deliverAfter(std::int64_t dt, const ByteString& bytes) {
