@@ -1,5 +1,7 @@
 #include "link/menu_state.h"
 
+#include <QThread>
+
 MenuState::MenuState(QObject* parent) : QObject(parent) {
     // The menu as the main window's form defines it: the two recording switches
     // checked, the entries that selection enables and disables enabled.
@@ -12,21 +14,33 @@ MenuState::MenuState(QObject* parent) : QObject(parent) {
     m_on[Auto_reconnect] = true;
 }
 
+void MenuState::tell(std::function<void()> fn) {
+    if (QThread::currentThread() == thread())
+        fn();
+    else
+        m_mailbox.post(std::move(fn));
+}
+
 void MenuState::set(Item item, bool on) {
     if (item < 0 || item >= ItemCount)
         return;
     const QString modeBefore = modeCaption();
     if (m_on[item].exchange(on, std::memory_order_acq_rel) == on)
         return;
-    emit changed(item, on);
-    if ((item == ECU1 || item == AT1) && modeCaption() != modeBefore)
-        emit modeCaptionChanged(modeCaption());
+    const QString modeAfter = modeCaption();
+    tell([this, item, on, modeBefore, modeAfter] {
+        emit changed(item, on);
+        if ((item == ECU1 || item == AT1) && modeAfter != modeBefore)
+            emit modeCaptionChanged(modeAfter);
+    });
 }
 
 void MenuState::setStartEntry(StartEntry entry) {
     if (m_start.exchange(entry, std::memory_order_acq_rel) == entry)
         return;
-    emit startCaptionChanged(startCaption());
+    const QString caption =
+        entry == StartEntry::Stop ? QStringLiteral("&Stop") : QStringLiteral("&Start");
+    tell([this, caption] { emit startCaptionChanged(caption); });
 }
 
 QString MenuState::startCaption() const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "serial/thread_mailbox.h"
+
 #include <QObject>
 #include <QString>
 
@@ -11,8 +13,9 @@
 // its actions to it in both directions; tests read it directly.
 //
 // Threads: the UI thread (the user's clicks) and the link thread (the engine) both read
-// and write it; every mark is an atomic, so a look never waits. The signals come on the
-// thread that made the change, queued to receivers that live on another one.
+// and write it; every mark is an atomic, so a look never waits. The signals always come on
+// the thread the menu state lives on (the UI thread): a change made on another thread is
+// told there through the mailbox, in the order the changes were made.
 class MenuState : public QObject {
     Q_OBJECT
 public:
@@ -61,6 +64,10 @@ signals:
     void modeCaptionChanged(const QString& caption);
 
 private:
+    // Runs fn on this object's thread: at once when already there.
+    void tell(std::function<void()> fn);
+
     std::atomic<bool> m_on[ItemCount] = {};
     std::atomic<StartEntry> m_start{StartEntry::Start};
+    ThreadMailbox m_mailbox{this};
 };

@@ -83,6 +83,12 @@ Session::Session(const Options& options, QObject* parent) : QObject(parent) {
     });
     m_activeTests = std::make_unique<SessionActiveTests>(*m_core, *m_thread, *this);
     forwardSignals();
+    // The menu's marks the core follows reach it on its thread.
+    connect(&m_menu, &MenuState::changed, this, [this](MenuState::Item item, bool on) {
+        if (item == MenuState::Collect_oscillo || item == MenuState::Auto_reconnect ||
+            item == MenuState::Scanning)
+            post([item, on](SessionCore& c) { c.menuChanged(item, on); });
+    });
 }
 
 Session::~Session() {

@@ -132,13 +132,6 @@ SessionCore::SessionCore(const Options& options, LinkThread& thread, PromptRelay
         m_watch = m_ownWatch.get();
     }
     connect(m_watch, &DeviceWatch::deviceAppeared, this, [this] { deviceAppeared(); });
-    // The menu marks the session follows, whoever sets them.
-    connect(m_o.menu, &MenuState::changed, this, [this](MenuState::Item item, bool on) {
-        if (item == MenuState::Collect_oscillo)
-            collectChanged(on);
-        else if (item == MenuState::Auto_reconnect)
-            autoReconnectChanged(on);
-    });
     publishStatus();
 }
 
@@ -496,6 +489,15 @@ void SessionCore::clearRecording(bool restartTimeLine) {
     }
     replaceRecording(m, std::move(next));
     publishStatus();
+}
+
+void SessionCore::menuChanged(MenuState::Item item, bool on) {
+    if (item == MenuState::Collect_oscillo)
+        collectChanged(on);
+    else if (item == MenuState::Auto_reconnect)
+        autoReconnectChanged(on);
+    else if (item == MenuState::Scanning)
+        publishStatus(); // a scan's start and end show in the status line
 }
 
 void SessionCore::collectChanged(bool on) {

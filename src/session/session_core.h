@@ -2,6 +2,7 @@
 
 #include "active/active_control.h"
 #include "link/link_engine.h"
+#include "link/menu_state.h"
 #include "link/seams.h"
 #include "session/session_types.h"
 #include "values/live_values.h"
@@ -81,6 +82,8 @@ public:
     void goIdle();                             // Escape, the detection window's close
     void mark();                               // "&Mark"
     void clearRecording(bool restartTimeLine); // "Clear &oscillogram data", "&Clear"
+    // A menu mark the session follows changed, whoever set it.
+    void menuChanged(MenuState::Item item, bool on);
     void collectChanged(bool on);              // "&Collect data into oscillogram" toggled
     void autoReconnectChanged(bool on);
     // Closing: stops what runs, waits for it to return, then the closing steps.
