@@ -30,6 +30,12 @@ E2eRig::E2eRig() {
 }
 
 E2eRig::~E2eRig() {
+    if (m_form && closedSignals == 0) {
+        // As the program ends: the window closes (the session stops what runs and closes
+        // its port), then it goes.
+        m_form->close();
+        waitUntil([&] { return closedSignals > 0; }, 30000);
+    }
     m_form.reset();
     if (sim)
         sim->stop();
