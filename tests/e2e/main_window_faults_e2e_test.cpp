@@ -1,5 +1,5 @@
 // The program under faults and in use, end to end: the real main window, serial
-// component and event loop against the unit simulator on a pseudo-terminal.
+// component and session against the unit simulator on a pseudo-terminal.
 #include "e2e_rig.h"
 
 #include <QAction>
@@ -21,9 +21,8 @@ protected:
     void launch() {
         ASSERT_TRUE(rig.startSimulator());
         rig.storePort(E2eRig::Com);
-        rig.form().FormCreate();
-        rig.form().show();
-        ASSERT_EQ(rig.form().engine().ModuleState(2).Present, 1);
+        ASSERT_TRUE(rig.startUp());
+        ASSERT_TRUE(rig.session().status().present[ModuleEcu]);
     }
     E2eRig rig;
 };
@@ -38,7 +37,7 @@ public:
         : m_form(form), m_names(std::move(names)), m_done(std::move(done)) {}
 
     void start() {
-        QTimer::singleShot(0, Qt::PreciseTimer, [this] { clickNext(); });
+        QTimer::singleShot(0, Qt::PreciseTimer, &m_guard, [this] { clickNext(); });
     }
 
 private:
@@ -64,12 +63,12 @@ private:
             QTest::keyClick(&m_form, Qt::Key(letter.unicode()), Qt::AltModifier);
         }
         m_clock.start();
-        QTimer::singleShot(10, Qt::PreciseTimer, [this] { look(); });
+        QTimer::singleShot(10, Qt::PreciseTimer, &m_guard, [this] { look(); });
     }
     void look() {
         QMenu* menu = m_form.action(name())->menu();
         if (!menu->isVisible() && m_clock.elapsed() < 1000) {
-            QTimer::singleShot(10, Qt::PreciseTimer, [this] { look(); });
+            QTimer::singleShot(10, Qt::PreciseTimer, &m_guard, [this] { look(); });
             return;
         }
         if (!menu->isVisible())
@@ -78,7 +77,7 @@ private:
                             name();
         menu->hide();
         ++m_index;
-        QTimer::singleShot(50, Qt::PreciseTimer, [this] { clickNext(); });
+        QTimer::singleShot(50, Qt::PreciseTimer, &m_guard, [this] { clickNext(); });
     }
 
     QString name() const { return m_names[m_index % m_names.size()]; }
@@ -89,6 +88,7 @@ private:
     QStringList m_failed;
     qsizetype m_index = 0;
     QElapsedTimer m_clock;
+    QObject m_guard; // its timers end with the clicker
 };
 
 TEST_F(MainWindowFaultsE2e, EveryMenuOpensDuringAStreamAsWhenIdle) {
@@ -109,7 +109,7 @@ TEST_F(MainWindowFaultsE2e, EveryMenuOpensDuringAStreamAsWhenIdle) {
     ASSERT_TRUE(waitUntil([&] { return idleDone; }, 20000));
     EXPECT_TRUE(idleFailed.isEmpty()) << idleFailed.join(' ').toStdString();
 
-    // The same clicks while the unit streams; the last one stops it.
+    // The same clicks while the unit streams; then it is stopped.
     bool streamDone = false;
     QStringList streamFailed;
     QString caption;
@@ -117,13 +117,17 @@ TEST_F(MainWindowFaultsE2e, EveryMenuOpensDuringAStreamAsWhenIdle) {
         streamFailed = std::move(failed);
         streamDone = true;
         caption = start->text();
-        start->trigger();
     });
-    QTimer::singleShot(600, Qt::PreciseTimer, [&] { during.start(); });
     start->trigger();
-    EXPECT_TRUE(streamDone);
-    EXPECT_EQ(caption, QStringLiteral("&Stop")) << "the clicks ran inside the stream";
+    ASSERT_TRUE(waitUntil([&] { return rig.session().status().live; }, 10000)) << "no stream";
+    during.start();
+    ASSERT_TRUE(waitUntil([&] { return streamDone; }, 20000));
+    EXPECT_EQ(caption, QStringLiteral("&Stop")) << "the clicks ran while the unit streamed";
+    EXPECT_TRUE(rig.session().status().live);
     EXPECT_TRUE(streamFailed.isEmpty()) << streamFailed.join(' ').toStdString();
+    start->trigger();
+    ASSERT_TRUE(rig.waitForStreamEnds(1));
+    EXPECT_EQ(rig.streamEnds.back(), StreamEnd::Stopped);
     EXPECT_TRUE(rig.prompts.warnings.isEmpty()) << rig.prompts.warnings.join('\n').toStdString();
 }
 

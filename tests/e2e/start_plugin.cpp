@@ -29,7 +29,7 @@ private:
             if (!start || !start->isEnabled() || start->text() != QLatin1String("&Start"))
                 continue;
             m_timer.stop();
-            start->trigger(); // returns when the stream has ended
+            start->trigger(); // the session streams on its own thread
             return;
         }
     }
