@@ -259,6 +259,7 @@ bool LinkEngine::WaitForAnswerRespond() {
             log().add(ColouredLines::Purple,
                       QStringLiteral("Buff before: ") + BytesToHex(m_rxData));
         convertFrame(m, frame, rows, pos);
+        oscillo().frameRecorded(m);
         if (menu().isOn(MenuState::Show_oscillogram))
             oscillo().repaint(m);
         pump().processPending();
@@ -284,6 +285,7 @@ bool LinkEngine::WaitForAnswerRespond() {
     if (timed)
         TimeOffset[m] = OscTime; // the next stream of the module continues from here
     finalPass(m);
+    oscillo().frameRecorded(m);
     pump().processPending();
     if (collecting())
         log().add(QStringLiteral("Thread terminated."));

@@ -128,6 +128,8 @@ public:
     // Moves the module's time axis forward by deltaMs (min and max).
     virtual void scrollTime(int /*module*/, std::int64_t /*deltaMs*/) {}
     virtual void repaint(int /*module*/) {}
+    // The points of a frame (or a stream's closing points) are in: they may be published.
+    virtual void frameRecorded(int /*module*/) {}
     // Marks a moment with a vertical line (Set_EndOsc).
     virtual void setEndOsc(int /*module*/, std::uint32_t /*rgb*/, std::int64_t /*x*/) {}
     // A stream of the module began; its points start at x on the module's time line.

@@ -73,8 +73,14 @@ public:
             r->scrollTime(deltaMs);
     }
     void setEndOsc(int module, std::uint32_t rgb, std::int64_t x) override {
-        if (OscRecording* r = at(module))
+        if (OscRecording* r = at(module)) {
             r->addEndMark(rgb, x);
+            r->publishFrame();
+        }
+    }
+    void frameRecorded(int module) override {
+        if (OscRecording* r = at(module))
+            r->publishFrame();
     }
 
 private:
@@ -250,6 +256,7 @@ int HeadlessLogger::run() {
         const std::int64_t x =
             std::llabs(pump.nowMs() - engine.StreamStart[m]) + engine.TimeOffset[m];
         const int n = rec.addEventMark(x);
+        rec.publishFrame();
         say(QStringLiteral("mark %1 at %2 s")
                 .arg(n)
                 .arg(QLocale::c().toString(x / 1000.0, 'f', 1)));

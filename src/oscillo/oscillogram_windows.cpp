@@ -241,8 +241,10 @@ void OscilloController::ClearOscillogram() {
     if (streamRuns(m)) {
         const std::int64_t start = m_engine.restartTimeLine(m);
         m_alignedStart[static_cast<std::size_t>(m)] = start;
-        if (TFormOscillo* w = window(m))
+        if (TFormOscillo* w = window(m)) {
             w->recording().addStreamStart(0, now().addMSecs(start - m_engine.pump().nowMs()));
+            w->recording().publishFrame();
+        }
     } else {
         m_engine.restartTimeLine(m);
     }
@@ -271,9 +273,16 @@ void OscilloController::repaint(int module) {
         w->requestReplot();
 }
 
-void OscilloController::setEndOsc(int module, std::uint32_t rgb, std::int64_t x) {
+void OscilloController::frameRecorded(int module) {
     if (TFormOscillo* w = window(module))
+        w->recording().publishFrame();
+}
+
+void OscilloController::setEndOsc(int module, std::uint32_t rgb, std::int64_t x) {
+    if (TFormOscillo* w = window(module)) {
         w->Set_EndOsc(rgb, x);
+        w->recording().publishFrame();
+    }
     // A run ended: what it recorded goes to the journal now, not within the second.
     if (OscJournal* j = journal(module); j && j->isEnabled())
         j->flush();
@@ -282,6 +291,8 @@ void OscilloController::setEndOsc(int module, std::uint32_t rgb, std::int64_t x)
 void OscilloController::streamStarted(int module, std::int64_t x) {
     if (module != ModuleEcu && module != ModuleAt)
         return;
-    if (TFormOscillo* w = window(module))
+    if (TFormOscillo* w = window(module)) {
         w->recording().addStreamStart(x, now());
+        w->recording().publishFrame();
+    }
 }

@@ -80,6 +80,7 @@ public:
     // OscilloHooks.
     void scrollTime(int module, std::int64_t deltaMs) override;
     void repaint(int module) override;
+    void frameRecorded(int module) override;
     void setEndOsc(int module, std::uint32_t rgb, std::int64_t x) override;
     void streamStarted(int module, std::int64_t x) override;
     void autosave(int module, const QString& label) override;

@@ -5,6 +5,7 @@
 #include <QIODevice>
 
 #include <algorithm>
+#include <tuple>
 
 using namespace OscFormat;
 using namespace OscBytes;
@@ -82,32 +83,36 @@ bool OscBlockWriter::writeSeries(std::uint32_t id, const QString& title, std::ui
     return endBlock(b);
 }
 
-bool OscBlockWriter::writePoints(std::uint32_t id, const PointStore& points, std::size_t from) {
+bool OscBlockWriter::writePoints(std::uint32_t id, const PointStore& points, std::size_t from,
+                                 std::size_t asOf) {
     if (m_failed)
         return false;
     std::size_t block = 0;
     std::size_t inBlock = 0;
     std::int64_t prev = 0;
     bool ok = true;
-    points.forEachFrom(from, [&](std::int64_t x, float y) {
-        if (!ok)
-            return;
-        if (inBlock == 0) {
-            block = beginBlock(BlockType::Points);
-            putU32(m_buf, id);
-            putU32(m_buf, 0); // count, filled in below
-            prev = 0;
-        }
-        putVarint(m_buf, zigzag(static_cast<std::int64_t>(static_cast<std::uint64_t>(x) -
-                                                          static_cast<std::uint64_t>(prev))));
-        putF32(m_buf, y);
-        prev = x;
-        if (++inBlock == PointsPerBlock) {
-            setU32(m_buf, block + 12, static_cast<std::uint32_t>(inBlock));
-            ok = endBlock(block);
-            inBlock = 0;
-        }
-    });
+    points.forEachFrom(
+        from,
+        [&](std::int64_t x, float y) {
+            if (!ok)
+                return;
+            if (inBlock == 0) {
+                block = beginBlock(BlockType::Points);
+                putU32(m_buf, id);
+                putU32(m_buf, 0); // count, filled in below
+                prev = 0;
+            }
+            putVarint(m_buf, zigzag(static_cast<std::int64_t>(static_cast<std::uint64_t>(x) -
+                                                              static_cast<std::uint64_t>(prev))));
+            putF32(m_buf, y);
+            prev = x;
+            if (++inBlock == PointsPerBlock) {
+                setU32(m_buf, block + 12, static_cast<std::uint32_t>(inBlock));
+                ok = endBlock(block);
+                inBlock = 0;
+            }
+        },
+        asOf);
     if (ok && inBlock > 0) {
         setU32(m_buf, block + 12, static_cast<std::uint32_t>(inBlock));
         ok = endBlock(block);
@@ -120,6 +125,7 @@ bool OscBlockWriter::writePoints(std::uint32_t id, const PointStore::Point* poin
     PointStore store;
     for (std::size_t i = 0; i < count; ++i)
         store.append(points[i].x, points[i].y);
+    store.publish();
     return writePoints(id, store);
 }
 
@@ -188,27 +194,28 @@ bool OscBlockWriter::writeEnd() {
     return endBlock(b);
 }
 
-bool OscBlockWriter::writeRecording(const OscRecording& rec) {
+bool OscBlockWriter::writeRecording(const OscRecording& rec, const OscSnapshot* asOf) {
+    // Everything as of one frame, while the writer may go on appending.
+    const OscSnapshot snap = asOf ? *asOf : rec.snapshot();
     OscAxes axes;
-    axes.timeMin = rec.timeMin();
-    axes.timeMax = rec.timeMax();
+    std::tie(axes.timeMin, axes.timeMax) = rec.timeRange();
     axes.leftMax = rec.leftMax();
     axes.customMax = rec.customMax();
     writeAxes(axes);
-    std::uint32_t id = 0;
-    for (const auto& s : rec.series()) {
-        ++id;
-        writeSeries(id, s->title(), s->colour(), s->axis(), s->isActive(), s->lineWidth());
-        writePoints(id, s->points());
+    const auto series = rec.series(snap);
+    for (std::uint32_t i = 0; i < series.size(); ++i) {
+        const OscSeries& s = *series[i];
+        writeSeries(i + 1, s.title(), s.colour(), s.axis(), s.isActive(), s.lineWidth());
+        writePoints(i + 1, s.points(), 0, snap.points[i]);
     }
-    for (const auto& m : rec.endMarks())
+    for (const auto& m : rec.endMarks(snap))
         writeEndMark(m);
-    for (const auto& m : rec.eventMarks())
+    for (const auto& m : rec.eventMarks(snap))
         writeEventMark(m);
-    for (const auto& s : rec.streamStarts())
+    for (const auto& s : rec.streamStarts(snap))
         writeStreamStart(s);
-    if (rec.note())
-        writeNote(*rec.note());
+    if (const auto note = rec.note())
+        writeNote(*note);
     return !m_failed;
 }
 

@@ -29,8 +29,10 @@ public:
     bool writeAxes(const OscAxes& axes);
     bool writeSeries(std::uint32_t id, const QString& title, std::uint32_t rgb, OscAxis axis,
                      bool visible, int lineWidth = 1);
-    // The points of `points` from index `from` on, in blocks of at most PointsPerBlock.
-    bool writePoints(std::uint32_t id, const PointStore& points, std::size_t from = 0);
+    // The points of `points` from index `from` on (up to asOf), in blocks of at most
+    // PointsPerBlock.
+    bool writePoints(std::uint32_t id, const PointStore& points, std::size_t from = 0,
+                     std::size_t asOf = PointStore::Latest);
     bool writePoints(std::uint32_t id, const PointStore::Point* points, std::size_t count);
     bool writeEndMark(const OscRecording::EndMark& mark);
     bool writeStreamStart(const OscStreamStart& start);
@@ -40,9 +42,9 @@ public:
     bool writeBlock(OscFormat::BlockType type, const QByteArray& payload);
     bool writeEnd();
 
-    // Everything of a recording: axes, series with their points (ids 1, 2, ... in order),
-    // marks, stream starts and note. The header and Info are the caller's.
-    bool writeRecording(const OscRecording& recording);
+    // Everything of a recording as of one snapshot: axes, series with their points (ids 1,
+    // 2, ... in order), marks, stream starts and note. The header and Info are the caller's.
+    bool writeRecording(const OscRecording& recording, const OscSnapshot* asOf = nullptr);
 
     // Hands the buffered blocks to the device.
     bool flush();

@@ -80,7 +80,8 @@ QString writeCsv(const OscRecording& rec, QIODevice& out) {
         appendQuoted(buf, s->title());
     }
     // The user's marks, by number, in a last column (only when there are any).
-    std::vector<OscRecording::EventMark> marks = rec.eventMarks();
+    const auto markView = rec.eventMarks();
+    std::vector<OscRecording::EventMark> marks(markView.begin(), markView.end());
     std::stable_sort(marks.begin(), marks.end(),
                      [](const auto& a, const auto& b) { return a.x < b.x; });
     std::size_t mark = 0;
@@ -95,7 +96,8 @@ QString writeCsv(const OscRecording& rec, QIODevice& out) {
     std::vector<std::size_t> next(series.size(), 0);
 
     // Stream starts in time-line order; of two at one X the later one counts.
-    std::vector<OscStreamStart> starts = rec.streamStarts();
+    const auto startView = rec.streamStarts();
+    std::vector<OscStreamStart> starts(startView.begin(), startView.end());
     std::stable_sort(starts.begin(), starts.end(),
                      [](const auto& a, const auto& b) { return a.x < b.x; });
     std::size_t start = 0;

@@ -31,6 +31,7 @@ struct OscDocument {
         OscAxis axis = OscAxis::Left;
         bool visible = true;
         int lineWidth = 1;
+        OscSeriesMeta meta;
         PointStore points;
     };
 

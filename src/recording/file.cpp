@@ -388,9 +388,10 @@ OscSniff sniffOscillogram(const QByteArray& head) {
     return OscSniff::Unknown;
 }
 
-OscFileResult readOscillogram(QIODevice& in, OscDocument& doc, const QString& name,
-                              const OscLoadOptions& options) {
-    doc = OscDocument();
+namespace {
+
+OscFileResult readEither(QIODevice& in, OscDocument& doc, const QString& name,
+                         const OscLoadOptions& options) {
     const QByteArray head = in.peek(64);
     if (head.isEmpty()) {
         if (in.size() == 0 && in.atEnd())
@@ -408,6 +409,18 @@ OscFileResult readOscillogram(QIODevice& in, OscDocument& doc, const QString& na
     return failure(notOurs(name));
 }
 
+} // namespace
+
+OscFileResult readOscillogram(QIODevice& in, OscDocument& doc, const QString& name,
+                              const OscLoadOptions& options) {
+    doc = OscDocument();
+    OscFileResult r = readEither(in, doc, name, options);
+    // What was read is whole: readers of the document see all of it.
+    for (auto& s : doc.series)
+        s.points.publish();
+    return r;
+}
+
 OscFileResult loadOscillogram(const QString& path, OscDocument& doc,
                               const OscLoadOptions& options) {
     doc = OscDocument();
@@ -419,16 +432,18 @@ OscFileResult loadOscillogram(const QString& path, OscDocument& doc,
 
 namespace {
 
-// Writes the whole file; the device's error, or an empty string.
+// Writes the whole file as of one frame, while the writer may go on appending; the
+// device's error, or an empty string.
 QString writeBody(const OscRecording& rec, QIODevice& out, OscEncoding encoding,
-                  const OscSaveInfo& info) {
+                  const OscSaveInfo& info, const OscSnapshot* asOf) {
+    const OscSnapshot snap = asOf ? *asOf : rec.snapshot();
     if (encoding == OscEncoding::Text)
-        return writeText(rec, out, info);
+        return writeText(rec, out, info, snap);
     const QDateTime saved = info.saved.isValid() ? info.saved : QDateTime::currentDateTime();
     OscBlockWriter w(out);
     w.writeHeader();
     w.writeInfo(OscWallClock::from(saved), info.module, true);
-    w.writeRecording(rec);
+    w.writeRecording(rec, &snap);
     w.writeEnd();
     return w.flush() ? QString() : w.errorString();
 }
@@ -436,19 +451,20 @@ QString writeBody(const OscRecording& rec, QIODevice& out, OscEncoding encoding,
 } // namespace
 
 OscFileResult writeOscillogram(const OscRecording& rec, QIODevice& out, OscEncoding encoding,
-                               const OscSaveInfo& info, const QString& name) {
-    const QString error = writeBody(rec, out, encoding, info);
+                               const OscSaveInfo& info, const QString& name,
+                               const OscSnapshot* asOf) {
+    const QString error = writeBody(rec, out, encoding, info, asOf);
     if (error.isEmpty())
         return {};
     return failure(QStringLiteral("Cannot save \"%1\": %2").arg(name, error));
 }
 
 OscFileResult saveOscillogram(const OscRecording& rec, const QString& path, OscEncoding encoding,
-                              const OscSaveInfo& info) {
+                              const OscSaveInfo& info, const OscSnapshot* asOf) {
     AtomicFileWriter out(path);
     if (!out.open())
         return failure(out.errorString());
-    const QString error = writeBody(rec, out.device(), encoding, info);
+    const QString error = writeBody(rec, out.device(), encoding, info, asOf);
     if (!error.isEmpty()) {
         out.abandon(error);
         return failure(out.errorString());

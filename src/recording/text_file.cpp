@@ -254,32 +254,35 @@ bool parseFollowing(std::string_view s, std::uint64_t& n) {
 
 namespace OscFileParts {
 
-QString writeText(const OscRecording& rec, QIODevice& out, const OscSaveInfo& info) {
+QString writeText(const OscRecording& rec, QIODevice& out, const OscSaveInfo& info,
+                  const OscSnapshot& snap) {
     TextOut t(out);
     t.raw(TextPrefix).num(std::int64_t(Major)).raw(".").num(std::int64_t(Minor)).line();
     const QDateTime saved = info.saved.isValid() ? info.saved : QDateTime::currentDateTime();
     t.raw("info").sp().time(OscWallClock::from(saved)).sp().num(std::int64_t(info.module)).line();
+    const auto [timeMin, timeMax] = rec.timeRange();
     t.raw("axes");
-    for (double v :
-         {rec.timeMin(), rec.timeMax(), 0.0, double(rec.leftMax()), 0.0, double(rec.customMax())})
+    for (double v : {timeMin, timeMax, 0.0, double(rec.leftMax()), 0.0, double(rec.customMax())})
         t.sp().num(v);
     t.line();
-    for (const auto& s : rec.streamStarts())
+    for (const auto& s : rec.streamStarts(snap))
         t.raw("stream").sp().num(s.x).sp().time(s.wall).line();
-    std::int64_t id = 0;
-    for (const auto& s : rec.series()) {
-        ++id;
-        t.raw("series").sp().num(id).sp().raw(axisName(s->axis())).sp().colour(s->colour());
-        t.sp().num(std::int64_t(s->isActive() ? 1 : 0)).sp().num(std::int64_t(s->lineWidth()));
-        t.sp().quoted(s->title()).line();
-        t.raw("points").sp().num(id).sp().raw("+").num(std::int64_t(s->points().size())).line();
-        s->points().forEach([&t](std::int64_t x, float y) { t.num(x).sp().num(y).line(); });
+    const auto series = rec.series(snap);
+    for (std::size_t i = 0; i < series.size(); ++i) {
+        const OscSeries& s = *series[i];
+        const auto id = static_cast<std::int64_t>(i + 1);
+        const std::size_t n = snap.points[i];
+        t.raw("series").sp().num(id).sp().raw(axisName(s.axis())).sp().colour(s.colour());
+        t.sp().num(std::int64_t(s.isActive() ? 1 : 0)).sp().num(std::int64_t(s.lineWidth()));
+        t.sp().quoted(s.title()).line();
+        t.raw("points").sp().num(id).sp().raw("+").num(static_cast<std::int64_t>(n)).line();
+        s.points().forEach([&t](std::int64_t x, float y) { t.num(x).sp().num(y).line(); }, n);
     }
-    for (const auto& m : rec.endMarks())
+    for (const auto& m : rec.endMarks(snap))
         t.raw("mark").sp().num(m.x).sp().colour(m.rgb).sp().num(std::int64_t(m.width)).line();
-    for (const auto& m : rec.eventMarks())
+    for (const auto& m : rec.eventMarks(snap))
         t.raw("event").sp().num(std::int64_t(m.number)).sp().num(m.x).line();
-    if (const auto& n = rec.note()) {
+    if (const auto n = rec.note()) {
         t.raw("note").sp().raw(n->kind == OscNote::Kind::Measurement ? "measurement" : "axis");
         t.sp().num(std::int64_t(n->left)).sp().num(std::int64_t(n->top));
         for (double v : {n->x1, n->y1, n->x2, n->y2})

@@ -672,6 +672,7 @@ void TForm1::MarkClick() {
         return;
     const std::int64_t x = std::llabs(m_pump->nowMs() - e.StreamStart[m]) + e.TimeOffset[m];
     const int number = w->recording().addEventMark(x);
+    w->recording().publishFrame();
     m_log.add(ColouredLines::Navy, QStringLiteral("Mark %1 at %2 ms").arg(number).arg(x));
     if (m_menuState.isOn(MenuState::Show_oscillogram))
         w->requestReplot();

@@ -285,12 +285,14 @@ TEST_F(Controller, AutosaveAfterARunSavesAndClears) {
     stream(1);
     EXPECT_LT(ecu->recording().series()[0]->points().at(0).x, 300) << "the time line restarted";
     line->addPoint(1e6, 1); // the same second again
+    ecu->recording().publishFrame();
     ctl.Oscillo_Autosave(QStringLiteral("Reading Sensors"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 3);
     EXPECT_TRUE(
         QDir(dir.path()).entryList(QDir::Files).join('|').contains(QStringLiteral(" (2).tee")));
 
     line->addPoint(5, 5);
+    ecu->recording().publishFrame();
     ctl.setAutosaveDir(dir.filePath(QStringLiteral("gone")));
     EXPECT_THROW(ctl.Oscillo_Autosave(QStringLiteral("Reading Sensors")), std::runtime_error);
     EXPECT_EQ(line->points().size(), 1u) << "a failed save does not clear the chart";

@@ -190,6 +190,7 @@ TEST_F(Files, RecoveryOffersWhatACrashLeft) {
         OscSeries* s = rec.addSeries(QStringLiteral("v"), 0, OscAxis::Left);
         for (int i = 0; i < points; ++i)
             s->addPoint(i * 10, i);
+        rec.publishFrame();
         OscJournal j(rec, journals, 2,
                      [] { return QDateTime(QDate(2024, 12, 9), QTime(14, 5, 33)); });
         EXPECT_TRUE(j.flush());

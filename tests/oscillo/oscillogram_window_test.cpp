@@ -76,9 +76,11 @@ TEST(FormOscillo, ClearButtonEmptiesTheLinesAndKeepsThemAndTheMarks) {
     OscRecording& rec = w.recording();
     OscSeries* s = rec.addSeries("Coolant Temp", 0x000000, OscAxis::Left);
     s->addPoint(130000, 80);
+    rec.publishFrame();
     s->setActive(false);
     rec.setTimeRange(120000, 180000);
     w.Set_EndOsc(0xFF0000, 125000);
+    rec.publishFrame();
     w.Clear_Button->click();
     EXPECT_TRUE(s->points().empty());
     EXPECT_EQ(rec.series().size(), 1u);
@@ -101,6 +103,7 @@ TEST(FormOscillo, ScrollBarFollowsTheTimeAxisAndMovesIt) {
     OscSeries* s = rec.addSeries("Vehicle Speed", 0x000000, OscAxis::Left);
     s->addPoint(0, 1);
     s->addPoint(600000, 1);
+    rec.publishFrame();
     rec.setTimeRange(120000, 180000);
     EXPECT_EQ(w.ChartScrollBar1->value(), 120000);
     EXPECT_GE(w.ChartScrollBar1->maximum(), 600000 - 60000);

@@ -38,8 +38,9 @@ TEST(CsvExport, RowsPerTimeStampWithWallClockAndEmptyCells) {
                                                 Qt::ISODateWithMs));
     rec.addStreamStart(60000, QDateTime::fromString(QStringLiteral("2024-12-09T18:00:00.000+01:00"),
                                                     Qt::ISODateWithMs));
-    rec.addEventMark(7);                   // between two time stamps: a row of its own
-    rec.addEventMark(20);                  // on a time stamp
+    rec.addEventMark(7);  // between two time stamps: a row of its own
+    rec.addEventMark(20); // on a time stamp
+    rec.publishFrame();
     std::setlocale(LC_ALL, "ru_RU.UTF-8"); // the decimal separator stays a point
     const QStringList rows = csvOf(rec);
     std::setlocale(LC_ALL, "C");
@@ -59,6 +60,7 @@ TEST(CsvExport, RowsPerTimeStampWithWallClockAndEmptyCells) {
 TEST(CsvExport, WallClockEmptyWithoutStreamStartsAndFileWrittenWhole) {
     OscRecording rec;
     rec.addSeries(QStringLiteral("a"), 0, OscAxis::Left)->addPoint(7, 0.1);
+    rec.publishFrame();
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("out.csv"));
     ASSERT_TRUE(exportCsv(rec, path).ok);

@@ -131,6 +131,7 @@ TEST(FileSave, FailedSaveKeepsTheOldFile) {
     const QString path = dir.filePath(QStringLiteral("keep.tee"));
     OscRecording small;
     small.addSeries(QStringLiteral("s"), 0, OscAxis::Left)->addPoint(1, 2);
+    small.publishFrame();
     ASSERT_TRUE(saveOscillogram(small, path, OscEncoding::Binary).ok);
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -141,6 +142,7 @@ TEST(FileSave, FailedSaveKeepsTheOldFile) {
     OscSeries* s = big.addSeries(QStringLiteral("big"), 0, OscAxis::Left);
     for (int i = 0; i < 200000; ++i)
         s->addPoint(i * 20.0, i % 100);
+    big.publishFrame();
     // The file system refuses anything past 64 KiB (even to root).
     std::signal(SIGXFSZ, SIG_IGN);
     rlimit old{};
@@ -271,6 +273,7 @@ TEST(FileLoad, NoticesEveryCutAndEveryFlippedByte) {
     for (int i = 0; i < 40; ++i)
         s->addPoint(i * 25, i);
     rec.addEndMark(0xFF0000, 900);
+    rec.publishFrame();
     const QByteArray good = bytesOf(rec, OscEncoding::Binary);
     for (qsizetype n = 0; n < good.size(); ++n) {
         OscDocument doc;
@@ -316,12 +319,14 @@ TEST(FileLoad, KeepsTheValidPrefixOfATornJournal) {
     OscSeries* s = rec.addSeries(QStringLiteral("v"), 0, OscAxis::Left);
     for (int i = 0; i < 100; ++i)
         s->addPoint(i, i);
+    rec.publishFrame();
     w.writeSeries(1, s->title(), 0, OscAxis::Left, true);
     w.writePoints(1, s->points(), 0);
     w.flush();
     const qsizetype whole = buf.data().size();
     for (int i = 100; i < 150; ++i)
         s->addPoint(i, i);
+    rec.publishFrame();
     w.writePoints(1, s->points(), 100);
     w.flush();
     const QByteArray torn = buf.data().left(whole + 30);

@@ -54,6 +54,7 @@ TEST_F(Journal, ReadsBackAsTheRecordingAfterEveryFlush) {
     rec.addEndMark(0x0000FF, 300000);
     OscSeries* late = rec.addSeries(QStringLiteral("late"), 0x111111, OscAxis::Left);
     late->addPoint(1, 2);
+    rec.publishFrame();
     ASSERT_TRUE(journal->flush());
     EXPECT_LT(journal->bytesWritten() - first, 400) << "a flush appends only what is new";
     OscRecording back;
@@ -67,6 +68,7 @@ TEST_F(Journal, SaveStartsAfreshClearAndDiscardRemove) {
     OscSeries* s = rec.addSeries(QStringLiteral("v"), 0, OscAxis::Left);
     for (int i = 0; i < 10; ++i)
         s->addPoint(i, i);
+    rec.publishFrame();
     ASSERT_TRUE(journal->flush());
     const QString before = journal->path();
     journal->restart();
@@ -74,6 +76,7 @@ TEST_F(Journal, SaveStartsAfreshClearAndDiscardRemove) {
     ASSERT_TRUE(journal->flush());
     EXPECT_TRUE(journals(dir.path()).isEmpty()) << "nothing new since the save";
     s->addPoint(10, 10);
+    rec.publishFrame();
     ASSERT_TRUE(journal->flush());
     OscRecording back;
     load(journal->path(), back);
@@ -83,6 +86,7 @@ TEST_F(Journal, SaveStartsAfreshClearAndDiscardRemove) {
     rec.clearPoints();
     EXPECT_TRUE(journals(dir.path()).isEmpty());
     s->addPoint(11, 11);
+    rec.publishFrame();
     ASSERT_TRUE(journal->flush());
     EXPECT_EQ(journals(dir.path()).size(), 1);
     journal->discard();
@@ -92,6 +96,7 @@ TEST_F(Journal, SaveStartsAfreshClearAndDiscardRemove) {
 // A journal is held while its program runs; once nobody holds it, it is a crash's.
 TEST_F(Journal, OnlyJournalsNobodyHoldsAreOrphans) {
     rec.addSeries(QStringLiteral("v"), 0, OscAxis::Left)->addPoint(1, 1);
+    rec.publishFrame();
     ASSERT_TRUE(journal->flush());
     const QString path = journal->path();
     EXPECT_TRUE(OscJournal::claimOrphans(dir.path()).empty());

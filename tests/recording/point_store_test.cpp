@@ -32,6 +32,7 @@ std::vector<Point> fill(PointStore& store, std::size_t n, std::uint32_t seed, in
         pts.push_back({x, y});
         EXPECT_TRUE(store.append(x, y));
     }
+    store.publish();
     return pts;
 }
 
@@ -269,6 +270,7 @@ TEST(PointStore, DecimationKeepsLampEdgesVertical) {
                 pts.push_back({x, y});
             }
         }
+        store.publish();
         const double x0 = 0.0, x1 = static_cast<double>(x) + 1000.0;
         const int columns = 1000;
         std::vector<PointStore::Polyline> out;
@@ -297,6 +299,7 @@ TEST(PointStore, TimeGoingBackOpensAnotherRun) {
         store.append(x, static_cast<float>(x));
     store.append(50, -1.0f); // earlier than the last point
     store.append(60, -2.0f);
+    store.publish();
     EXPECT_EQ(store.runCount(), 2);
     EXPECT_EQ(store.at(3), (Point{50, -1.0f}));
     EXPECT_EQ(store.at(4), (Point{60, -2.0f}));
@@ -314,8 +317,48 @@ TEST(PointStore, TimeGoingBackOpensAnotherRun) {
     EXPECT_EQ(out[1].size(), 2u);
     // A gap wider than a chunk's 32-bit offset inside one chunk opens a run too.
     store.append(60 + (std::int64_t{1} << 33), 1.0f);
+    store.publish();
     EXPECT_EQ(store.runCount(), 3);
     EXPECT_EQ(store.last(), (Point{60 + (std::int64_t{1} << 33), 1.0f}));
+}
+
+// A reader that sees the first n points (a snapshot, or points appended but not yet
+// published) reads exactly what a store holding only them would give, wherever n cuts a
+// chunk or a summary node: the nodes of groups not yet complete are never used.
+TEST(PointStore, ReadsAsOfACountMatchAStoreOfThatPrefix) {
+    const std::size_t C = PointStore::ChunkPoints;
+    PointStore whole;
+    const auto pts = fill(whole, 2 * C + 700, 13, 3);
+    whole.append(pts.back().x + 10, 1e6f); // appended, not published: never seen
+    for (std::size_t n : {std::size_t{1}, std::size_t{15}, std::size_t{16}, std::size_t{17},
+                          std::size_t{127}, std::size_t{129}, std::size_t{1023}, std::size_t{1025},
+                          C - 1, C, C + 1, C + 1500, 2 * C + 700, 2 * C + 701}) {
+        SCOPED_TRACE(n);
+        const std::size_t m = std::min(n, pts.size());
+        PointStore prefix;
+        for (std::size_t i = 0; i < m; ++i)
+            prefix.append(pts[i].x, pts[i].y);
+        prefix.publish();
+        const double x0 = static_cast<double>(pts.front().x);
+        const double x1 = static_cast<double>(pts.back().x);
+        std::vector<PointStore::Polyline> a, b;
+        whole.decimate(x0, x1, 50, a, n); // a few hundred points a column: summary nodes
+        prefix.decimate(x0, x1, 50, b);
+        EXPECT_EQ(a, b);
+        whole.decimate(x0, x1, 1600, a, n);
+        prefix.decimate(x0, x1, 1600, b);
+        EXPECT_EQ(a, b);
+        const auto r = whole.valueRange(n);
+        const auto q = prefix.valueRange();
+        ASSERT_TRUE(r && q);
+        EXPECT_EQ(r->min, q->min);
+        EXPECT_EQ(r->max, q->max);
+        const std::int64_t mid = pts[m / 2].x;
+        EXPECT_EQ(whole.minMax(mid, pts.back().x, n)->max, prefix.minMax(mid, pts.back().x)->max);
+        EXPECT_EQ(whole.lastX(n), prefix.lastX());
+        EXPECT_EQ(whole.pointAtOrBefore(pts.back().x + 100, n),
+                  prefix.pointAtOrBefore(pts.back().x + 100));
+    }
 }
 
 TEST(PointStore, RefusesNonNumbersAndClearsToEmpty) {
@@ -332,6 +375,7 @@ TEST(PointStore, RefusesNonNumbersAndClearsToEmpty) {
     store.decimate(0, 1 << 30, 100, out);
     EXPECT_TRUE(out.empty());
     store.append(5, 1.0f);
+    store.publish();
     EXPECT_EQ(store.at(0), (Point{5, 1.0f}));
 }
 

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <type_traits>
 #include <vector>
 
 // A recording that uses every field a file keeps, with the awkward cases in it: a title
@@ -56,6 +57,7 @@ inline void FillSample(OscRecording& rec, int speedPoints = 5000) {
     n.x2 = 2500;
     n.y2 = -1e-3;
     rec.setNote(n);
+    rec.publishFrame();
     (void)c;
 }
 
@@ -63,6 +65,11 @@ inline std::vector<PointStore::Point> PointsOf(const PointStore& s) {
     std::vector<PointStore::Point> out;
     s.forEach([&](std::int64_t x, float y) { out.push_back({x, y}); });
     return out;
+}
+
+// A reader's view of a list, copied.
+template <typename View> auto ToVector(const View& v) {
+    return std::vector<std::decay_t<decltype(v[0])>>(v.begin(), v.end());
 }
 
 // Everything a file keeps of `a` is in `b`.
@@ -79,12 +86,12 @@ inline void ExpectSameRecording(const OscRecording& a, const OscRecording& b) {
         EXPECT_EQ(PointsOf(s.points()), PointsOf(t.points())) << i;
         EXPECT_EQ(s.points().runCount(), t.points().runCount()) << i;
     }
-    EXPECT_EQ(a.endMarks(), b.endMarks());
-    EXPECT_EQ(a.eventMarks(), b.eventMarks());
+    EXPECT_EQ(ToVector(a.endMarks()), ToVector(b.endMarks()));
+    EXPECT_EQ(ToVector(a.eventMarks()), ToVector(b.eventMarks()));
     EXPECT_EQ(a.timeMin(), b.timeMin());
     EXPECT_EQ(a.timeMax(), b.timeMax());
     EXPECT_EQ(a.leftMax(), b.leftMax());
     EXPECT_EQ(a.customMax(), b.customMax());
-    EXPECT_EQ(a.streamStarts(), b.streamStarts());
+    EXPECT_EQ(ToVector(a.streamStarts()), ToVector(b.streamStarts()));
     EXPECT_EQ(a.note(), b.note());
 }
