@@ -37,6 +37,7 @@ struct OscDocument {
 
     std::optional<OscWallClock> saved; // when the file was written
     int module = 0;                    // the module recorded (2 engine, 3 transmission), or 0
+    int formatMinor = 0;               // the minor version of the file's format
     OscAxes axes;
     std::vector<Series> series;
     std::vector<OscRecording::EndMark> marks;

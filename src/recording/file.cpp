@@ -5,11 +5,14 @@
 #include "recording/byte_reader.h"
 #include "recording/file_format.h"
 #include "recording/file_parts.h"
+#include "recording/series_rule.h"
 
 #include <QFile>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <unordered_map>
 
 using namespace OscFormat;
@@ -79,12 +82,16 @@ public:
             return note(r);
         case BlockType::EventMark:
             return eventMark(r);
+        case BlockType::Break:
+            return lineBreak(r);
         case BlockType::End:
             m_endSeen = true;
-            return {};
+            return end(r);
         }
         return {}; // a block of a later version: skipped
     }
+    // Counts a block that was taken (the End block counts the blocks before it).
+    void counted() { ++m_blocks; }
 
     bool closedExpected() const { return m_closed; }
     bool endSeen() const { return m_endSeen; }
@@ -147,6 +154,52 @@ private:
             axis == static_cast<std::uint8_t>(AxisCode::Left) ? OscAxis::Left : OscAxis::Custom;
         s.visible = visible != 0;
         s.lineWidth = width;
+        if (r.atEnd())
+            return {}; // written before series kept their meaning
+        OscSeriesMeta meta;
+        const std::uint8_t flags = r.u8();
+        meta.baseLevel = r.f64();
+        const std::uint16_t unitLength = r.u16();
+        const char* unit = r.bytes(unitLength);
+        if (!r.ok())
+            return QStringLiteral("a series definition is incomplete");
+        if (!std::isfinite(meta.baseLevel) || std::abs(meta.baseLevel) > 1e9)
+            return QStringLiteral("a series' base level is not a number");
+        meta.twoLevel = (flags & SeriesTwoLevel) != 0;
+        meta.unit = QString::fromUtf8(unit, unitLength);
+        s.meta = meta;
+        return {};
+    }
+
+    QString end(OscBytes::Reader& r) {
+        const std::uint64_t before = r.u64();
+        if (!r.ok())
+            return QStringLiteral("its end is incomplete");
+        if (before != m_blocks)
+            return QStringLiteral("%1 blocks come before its end, which counts %2: a part of it "
+                                  "is missing")
+                .arg(m_blocks)
+                .arg(before);
+        return {};
+    }
+
+    QString lineBreak(OscBytes::Reader& r) {
+        const std::uint32_t id = r.u32();
+        const std::uint64_t index = r.u64();
+        const std::int64_t x = r.i64();
+        if (!r.ok())
+            return QStringLiteral("a break is incomplete");
+        const auto it = m_ids.find(id);
+        if (it == m_ids.end())
+            return QStringLiteral("a break of series %1, which is not defined before it").arg(id);
+        PointStore& store = m_doc.series[it->second].points;
+        if (index != store.appended())
+            return QStringLiteral("a break of series %1 comes after %2 of its points, but %3 "
+                                  "were read")
+                .arg(id)
+                .arg(index)
+                .arg(store.appended());
+        store.addBreak(x);
         return {};
     }
 
@@ -260,6 +313,7 @@ private:
     std::unordered_map<std::uint32_t, std::size_t> m_ids;
     bool m_closed = false;
     bool m_endSeen = false;
+    std::uint64_t m_blocks = 0;
 };
 
 bool readExactly(QIODevice& in, char* to, qint64 n) {
@@ -293,6 +347,7 @@ OscFileResult readBinary(QIODevice& in, OscDocument& doc, const QString& name,
         return failure(newer(name, major, minor));
     if (major < 1)
         return failure(notOurs(name));
+    doc.formatMinor = major < Major ? 0 : minor;
 
     BinaryLoader loader(doc, name);
     QByteArray payload;
@@ -348,6 +403,7 @@ OscFileResult readBinary(QIODevice& in, OscDocument& doc, const QString& name,
             problem = damaged(name, pos, wrong);
             break;
         }
+        loader.counted();
         pos += static_cast<qint64>(length) + static_cast<qint64>(BlockOverhead);
     }
     if (problem.isEmpty() && pos == static_cast<qint64>(HeaderSize)) {
@@ -409,6 +465,45 @@ OscFileResult readEither(QIODevice& in, OscDocument& doc, const QString& name,
     return failure(notOurs(name));
 }
 
+// A file from before the lines kept their breaks: each stream start breaks them, between
+// the last point at or before it (the previous stream's closing point) and the first one
+// after it. A start at or before a line's first point has nothing to break.
+void breaksFromStreamStarts(OscDocument& doc) {
+    std::vector<std::int64_t> starts;
+    for (const OscStreamStart& s : doc.streams)
+        starts.push_back(s.x);
+    std::sort(starts.begin(), starts.end());
+    for (auto& s : doc.series) {
+        const auto first = s.points.firstX();
+        if (!first || *first == std::numeric_limits<std::int64_t>::max())
+            continue;
+        // The start between prev and x, if any: prev <= start < x, start > the first X.
+        const auto startIn = [&](std::int64_t prev, std::int64_t x) -> const std::int64_t* {
+            const auto it =
+                std::lower_bound(starts.begin(), starts.end(), std::max(prev, *first + 1));
+            return it != starts.end() && *it < x ? &*it : nullptr;
+        };
+        bool any = false;
+        std::optional<std::int64_t> prev;
+        s.points.forEach([&](std::int64_t x, float) {
+            any = any || (prev && x > *prev && startIn(*prev, x));
+            prev = x;
+        });
+        if (!any)
+            continue;
+        PointStore broken;
+        prev.reset();
+        s.points.forEach([&](std::int64_t x, float y) {
+            if (prev && x > *prev)
+                if (const std::int64_t* at = startIn(*prev, x))
+                    broken.addBreak(*at);
+            broken.append(x, y);
+            prev = x;
+        });
+        s.points = std::move(broken);
+    }
+}
+
 } // namespace
 
 OscFileResult readOscillogram(QIODevice& in, OscDocument& doc, const QString& name,
@@ -418,6 +513,15 @@ OscFileResult readOscillogram(QIODevice& in, OscDocument& doc, const QString& na
     // What was read is whole: readers of the document see all of it.
     for (auto& s : doc.series)
         s.points.publish();
+    if (doc.formatMinor < MinorWithBreaks) {
+        // What an older file could not keep, as the program would have recorded it.
+        for (auto& s : doc.series)
+            if (const auto meta = OscilloSeriesRule::metaForTitle(s.title))
+                s.meta = *meta;
+        breaksFromStreamStarts(doc);
+        for (auto& s : doc.series)
+            s.points.publish();
+    }
     return r;
 }
 

@@ -189,21 +189,26 @@ bool OscJournal::flush() {
         m_writer->writeAxes(axes);
         for (std::size_t i = 0; i < series.size(); ++i)
             if (m_definitionsChanged || i >= m_points.size())
-                m_writer->writeSeries(static_cast<std::uint32_t>(i + 1), series[i]->title(),
-                                      series[i]->colour(), series[i]->axis(), series[i]->isActive(),
-                                      series[i]->lineWidth());
+                m_writer->writeSeries(static_cast<std::uint32_t>(i + 1), series[i]->definition());
         m_definitionsChanged = false;
     }
-    // A fresh journal after a save leaves out what the save took.
-    while (m_points.size() < series.size())
-        m_points.push_back(m_points.size() < m_saved.size() ? m_saved[m_points.size()] : 0);
+    // A fresh journal after a save leaves out what the save took (the points, and the
+    // breaks up to its last point).
+    while (m_points.size() < series.size()) {
+        const std::size_t i = m_points.size();
+        OscBlockWriter::Cursor c;
+        c.base = c.points = i < m_saved.size() ? m_saved[i] : 0;
+        const PointStore& p = series[i]->points();
+        const std::size_t breaks = p.breakCount(snap.points[i]);
+        while (c.breaks < breaks && p.breakAt(c.breaks).index <= c.points)
+            ++c.breaks;
+        m_points.push_back(c);
+    }
     for (std::size_t i = 0; i < series.size(); ++i) {
         const std::size_t n = snap.points[i];
-        if (n > m_points[i]) {
-            m_writer->writePoints(static_cast<std::uint32_t>(i + 1), series[i]->points(),
-                                  m_points[i], n);
-            m_points[i] = n;
-        }
+        const PointStore& p = series[i]->points();
+        if (n > m_points[i].points || p.breakCount(n) > m_points[i].breaks)
+            m_writer->writePoints(static_cast<std::uint32_t>(i + 1), p, m_points[i], n);
     }
     const auto marks = m_recording.endMarks(snap);
     for (; m_marks < marks.size(); ++m_marks)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "recording/block_writer.h"
+
 #include <QDateTime>
 #include <QObject>
 #include <QString>
@@ -10,7 +12,6 @@
 #include <memory>
 #include <vector>
 
-class OscBlockWriter;
 class OscRecording;
 struct OscSnapshot;
 class QFile;
@@ -101,8 +102,8 @@ private:
     std::unique_ptr<OscJournalClaim> m_claim;
     std::unique_ptr<QFile> m_file;
     std::unique_ptr<OscBlockWriter> m_writer;
-    // What the file holds already: points per series, marks, stream starts.
-    std::vector<std::size_t> m_points;
+    // What the file holds already: points and breaks per series, marks, stream starts.
+    std::vector<OscBlockWriter::Cursor> m_points;
     std::size_t m_marks = 0;
     std::size_t m_eventMarks = 0;
     std::size_t m_streams = 0;

@@ -178,7 +178,9 @@ bool PointStore::append(std::int64_t x, float y) {
 void PointStore::addBreak(std::int64_t x) {
     if (m_size == 0 || m_breakPending)
         return;
-    m_breaks.emplace(Break{m_size, x});
+    // The values recorded hold at least up to the last of them.
+    const std::int64_t last = m_runs.writable(m_runs.appended() - 1)->lastX;
+    m_breaks.emplace(Break{m_size, std::max(x, last)});
     m_breakPending = true;
 }
 
@@ -212,6 +214,38 @@ PointStore::Point PointStore::at(std::size_t i) const {
         i -= rv.count;
     });
     return p;
+}
+
+PointStore::Cursor::Cursor(const PointStore& store, std::size_t asOf)
+    : m_store(&store), m_end(store.seen(asOf)) {
+    if (!done())
+        enter();
+}
+
+// Finds the run, chunk and offset of m_index.
+void PointStore::Cursor::enter() {
+    const std::size_t runs = m_store->m_runsPublished.load(std::memory_order_acquire);
+    while (m_run + 1 < runs && m_store->m_runs[m_run + 1]->start <= m_index)
+        ++m_run;
+    const Run& r = *m_store->m_runs[m_run];
+    m_runEnd = m_run + 1 < runs && m_store->m_runs[m_run + 1]->start < m_end
+                   ? m_store->m_runs[m_run + 1]->start
+                   : m_end;
+    m_inRun = m_index - r.start;
+    m_chunk = r.chunks[m_inRun >> ChunkShift].get();
+    m_offset = static_cast<int>(m_inRun & (ChunkPoints - 1));
+}
+
+void PointStore::Cursor::next() {
+    ++m_index;
+    if (done())
+        return;
+    ++m_inRun;
+    if (m_index < m_runEnd && m_offset + 1 < ChunkPoints) {
+        ++m_offset;
+        return;
+    }
+    enter();
 }
 
 std::size_t PointStore::breakCount(std::size_t asOf) const {

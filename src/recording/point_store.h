@@ -73,8 +73,9 @@ public:
     // (returns false); nothing else is. Readers see it after the next publish().
     bool append(std::int64_t x, float y);
     // Breaks the line after the points appended so far: the next point starts a new run, and
-    // the values before the break hold until x at most. Nothing happens before the first
-    // point, nor when the line is broken already with no point since.
+    // the values before the break hold until x at most (and at least until the last of
+    // them). Nothing happens before the first point, nor when the line is broken already
+    // with no point since.
     void addBreak(std::int64_t x);
     // Makes every point and break appended so far visible to readers (a release store).
     void publish();
@@ -99,6 +100,9 @@ public:
     // The same from the point with index `from` on (what a journal has not written yet).
     template <typename F>
     void forEachFrom(std::size_t from, F&& f, std::size_t asOf = Latest) const;
+
+    // Walks the points seen in arrival order, one at a time (for merging several series).
+    class Cursor;
 
     // The breaks among the points seen (those with index <= the points seen), in order.
     std::size_t breakCount(std::size_t asOf = Latest) const;
@@ -246,6 +250,27 @@ struct PointStore::RunView {
     std::size_t lowerBound(std::int64_t x) const;
     // First index >= from with X >= x, searching forward from `from` in growing steps.
     std::size_t lowerBoundFrom(std::size_t from, std::int64_t x) const;
+};
+
+class PointStore::Cursor {
+public:
+    explicit Cursor(const PointStore& store, std::size_t asOf = Latest);
+    bool done() const { return m_index >= m_end; }
+    Point point() const { return {m_chunk->xAt(m_offset), m_chunk->y[m_offset]}; }
+    // The store's index of the point.
+    std::size_t index() const { return m_index; }
+    void next();
+
+private:
+    void enter();
+    const PointStore* m_store;
+    std::size_t m_end;        // points seen
+    std::size_t m_index = 0;  // the store's index of the point
+    std::size_t m_run = 0;    // the run it is in
+    std::size_t m_runEnd = 0; // the store's index after that run
+    std::size_t m_inRun = 0;  // its index within the run
+    const Chunk* m_chunk = nullptr;
+    int m_offset = 0; // its index in the chunk
 };
 
 template <typename F> void PointStore::forRuns(std::size_t n, F&& f) const {

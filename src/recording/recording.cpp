@@ -152,6 +152,20 @@ void OscRecording::addStreamStart(std::int64_t x, const QDateTime& wall) {
 
 void OscRecording::addStreamStart(const OscStreamStart& start) {
     m_streams.append(start);
+    addBreak(start.x);
+}
+
+void OscRecording::addBreak(std::int64_t x) {
+    const std::size_t n = m_series.appended();
+    for (std::size_t i = 0; i < n; ++i)
+        m_series.writable(i)->writablePoints().addBreak(x);
+}
+
+bool OscRecording::breakIfGap(std::int64_t previousFrameX, std::int64_t frameX) {
+    if (frameX - previousFrameX <= GapMs)
+        return false;
+    addBreak(previousFrameX);
+    return true;
 }
 
 double OscRecording::timeMin() const {

@@ -146,9 +146,21 @@ public:
     int addEventMark(std::int64_t x);
     // Adds a mark as stored in a file, keeping its number.
     void addEventMark(const EventMark& mark);
-    // A stream began at x on the time line, at `wall` on the wall clock.
+    // A stream began at x on the time line, at `wall` on the wall clock. A stream's start
+    // is a gap: it breaks every line (addBreak(x)).
     void addStreamStart(std::int64_t x, const QDateTime& wall);
     void addStreamStart(const OscStreamStart& start);
+    // The lines break here: no series joins its points before and after, and the values
+    // recorded before hold until x at most. The writer calls it where a gap begins: at a
+    // stream's start (addStreamStart does), at a reconnection, and where a frame comes more
+    // than GapMs after the previous one (x: the previous frame's time; breakIfGap does it).
+    void addBreak(std::int64_t x);
+    // More than this between two frames of a stream is a gap.
+    static constexpr std::int64_t GapMs = 1000;
+    // Breaks the lines at previousFrameX when frameX comes more than GapMs after it; true
+    // when it did. The writer calls it before it appends the frame at frameX. It is about
+    // frames, not points: with packed recording a series may rightly go long without one.
+    bool breakIfGap(std::int64_t previousFrameX, std::int64_t frameX);
     // Makes everything appended so far visible to readers at once: every series' points
     // and breaks, the marks and the stream starts.
     void publishFrame();

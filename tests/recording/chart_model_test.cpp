@@ -292,6 +292,16 @@ TEST_F(Hover, BetweenFarReadingsShowsTheOneInForce) {
     EXPECT_EQ(hit->point, (PointStore::Point{1000, 80.0f}));
 }
 
+TEST_F(Hover, AcrossAGapFindsNoLine) {
+    OscSeries* s = rec.addSeries("Coolant Temp", 0, OscAxis::Left);
+    s->addPoint(1000, 80);
+    rec.addBreak(1000);
+    s->addPoint(9000, 80);
+    rec.publishFrame();
+    EXPECT_FALSE(HoverLookup::find(rec.series(), f, at(5000, 80)));
+    EXPECT_TRUE(HoverLookup::find(rec.series(), f, at(9000, 80)));
+}
+
 TEST_F(Hover, ValueText) {
     EXPECT_EQ(HoverLookup::valueText(2350).toStdString(), "2350");
     EXPECT_EQ(HoverLookup::valueText(0.45).toStdString(), "0.45");

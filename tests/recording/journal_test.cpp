@@ -93,6 +93,42 @@ TEST_F(Journal, SaveStartsAfreshClearAndDiscardRemove) {
     EXPECT_TRUE(journals(dir.path()).isEmpty());
 }
 
+// Breaks reach the journal in their places, also one that comes after the last point
+// flushed; after a save, the fresh journal counts its breaks from its own first point.
+TEST_F(Journal, KeepsTheBreaksInTheirPlaces) {
+    OscSeries* s = rec.addSeries(QStringLiteral("v"), 0, OscAxis::Left);
+    for (int i = 0; i < 10; ++i)
+        s->addPoint(i * 10, i);
+    rec.publishFrame();
+    ASSERT_TRUE(journal->flush());
+    rec.addBreak(90); // the stream ends: no point comes with it
+    rec.publishFrame();
+    ASSERT_TRUE(journal->flush());
+    for (int i = 10; i < 15; ++i)
+        s->addPoint(i * 10 + 1000, i);
+    rec.publishFrame();
+    ASSERT_TRUE(journal->flush());
+    OscRecording back;
+    load(journal->path(), back);
+    ExpectSameRecording(rec, back);
+    using B = PointStore::Break;
+    EXPECT_EQ(BreaksOf(back.series()[0]->points()), (std::vector<B>{{10, 90}}));
+
+    journal->restart(); // a save took all of it
+    s->addPoint(3000, 1);
+    s->addPoint(3010, 2);
+    rec.addBreak(3010);
+    s->addPoint(5000, 3);
+    rec.publishFrame();
+    ASSERT_TRUE(journal->flush());
+    OscRecording after;
+    load(journal->path(), after);
+    ASSERT_EQ(after.series().size(), 1u);
+    EXPECT_EQ(PointsOf(after.series()[0]->points()),
+              (std::vector<PointStore::Point>{{3000, 1.0f}, {3010, 2.0f}, {5000, 3.0f}}));
+    EXPECT_EQ(BreaksOf(after.series()[0]->points()), (std::vector<B>{{2, 3010}}));
+}
+
 // A journal is held while its program runs; once nobody holds it, it is a crash's.
 TEST_F(Journal, OnlyJournalsNobodyHoldsAreOrphans) {
     rec.addSeries(QStringLiteral("v"), 0, OscAxis::Left)->addPoint(1, 1);

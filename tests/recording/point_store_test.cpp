@@ -361,6 +361,56 @@ TEST(PointStore, ReadsAsOfACountMatchAStoreOfThatPrefix) {
     }
 }
 
+// A break keeps the line from joining the points around it, also where the time line goes
+// on at the same X (the next stream starts where the last one ended); in a gap no value is
+// in force.
+TEST(PointStore, BreaksSplitTheLineAndLeaveNoValueInTheGap) {
+    PointStore store;
+    for (std::int64_t x : {0, 100, 200})
+        store.append(x, static_cast<float>(x) / 10);
+    store.addBreak(200); // the stream ends
+    store.addBreak(250); // nothing since: the first break stands
+    store.append(200, 5.0f);
+    store.append(300, 6.0f);
+    store.addBreak(300); // two seconds without a frame follow
+    store.append(2300, 7.0f);
+    store.append(2400, 8.0f);
+    store.addBreak(2400); // the last stream ends
+    EXPECT_EQ(store.breakCount(), 0u) << "not published yet";
+    store.publish();
+
+    using B = PointStore::Break;
+    ASSERT_EQ(store.breakCount(), 3u);
+    EXPECT_EQ(store.breakAt(0), (B{3, 200}));
+    EXPECT_EQ(store.breakAt(1), (B{5, 300}));
+    EXPECT_EQ(store.breakAt(2), (B{7, 2400}));
+    EXPECT_EQ(store.breakCount(3), 1u);
+    EXPECT_EQ(store.breakCount(6), 2u);
+    EXPECT_EQ(store.runCount(), 3);
+
+    std::vector<PointStore::Polyline> lines;
+    for (int columns : {1600, 4}) { // drawn as they are, and per column
+        store.decimate(-100, 3000, columns, lines);
+        ASSERT_EQ(lines.size(), 3u) << columns;
+        EXPECT_EQ(lines[0].back(), (Point{200, 20.0f})) << columns;
+        EXPECT_EQ(lines[1].front(), (Point{200, 5.0f})) << columns;
+        EXPECT_EQ(lines[1].back(), (Point{300, 6.0f})) << columns;
+        EXPECT_EQ(lines[2].front(), (Point{2300, 7.0f})) << columns;
+    }
+
+    const std::pair<std::int64_t, std::optional<Point>> readings[] = {
+        {150, Point{100, 10.0f}},  {200, Point{200, 5.0f}},   {250, Point{200, 5.0f}},
+        {300, Point{300, 6.0f}},   {301, std::nullopt},       {1000, std::nullopt},
+        {2350, Point{2300, 7.0f}}, {2400, Point{2400, 8.0f}}, {5000, std::nullopt},
+        {-1, std::nullopt},
+    };
+    for (const auto& [x, want] : readings)
+        EXPECT_EQ(store.pointAtOrBefore(x), want) << "at " << x;
+    // Seen as of the first stream alone, its end is a break already.
+    EXPECT_EQ(store.pointAtOrBefore(1000, 3), std::nullopt);
+    EXPECT_EQ(store.pointAtOrBefore(199, 3), (Point{100, 10.0f}));
+}
+
 TEST(PointStore, RefusesNonNumbersAndClearsToEmpty) {
     PointStore store;
     EXPECT_FALSE(store.append(1, std::numeric_limits<float>::quiet_NaN()));

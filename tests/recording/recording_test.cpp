@@ -14,11 +14,11 @@ TEST(RecordingFrames, ReadersSeeOnlyPublishedFramesAndSnapshotsStayPut) {
     OscSeries* a = rec.addSeries(QStringLiteral("a"), 0, OscAxis::Left);
     OscSeries* b = rec.addSeries(QStringLiteral("b"), 0, OscAxis::Custom);
     EXPECT_EQ(rec.series().size(), 2u) << "a new series shows at once, empty";
+    rec.addStreamStart(0, QDateTime::currentDateTime());
     a->addPoint(10, 1);
     b->addPoint(10, 2);
     rec.addEndMark(0xFF0000, 10);
     rec.addEventMark(10);
-    rec.addStreamStart(0, QDateTime::currentDateTime());
     EXPECT_TRUE(a->points().empty());
     EXPECT_TRUE(rec.endMarks().empty());
     EXPECT_TRUE(rec.eventMarks().empty());
@@ -104,6 +104,38 @@ TEST(RecordingFrames, FromDocumentIsPublishedWhole) {
     const OscSnapshot snap = loaded->snapshot();
     EXPECT_EQ(loaded->pointCount(snap), rec.pointCount());
     EXPECT_EQ(snap.endMarks, 1u);
+}
+
+// A stream's start breaks every line; so does a frame more than a second after the last.
+TEST(RecordingFrames, StreamStartsAndLongPausesBreakEveryLine) {
+    OscRecording rec;
+    OscSeries* a = rec.addSeries(QStringLiteral("a"), 0, OscAxis::Left);
+    OscSeries* b = rec.addSeries(QStringLiteral("b"), 0, OscAxis::Left);
+    rec.addStreamStart(0, QDateTime::currentDateTime()); // nothing to break yet
+    std::int64_t last = 0;
+    for (std::int64_t x : {0, 40, 80, 1080, 2081, 2121}) {
+        EXPECT_EQ(rec.breakIfGap(last, x), x - last > 1000) << x;
+        a->addPoint(double(x), 1);
+        if (x != 1080)
+            b->addPoint(double(x), 2); // packed: no point in one frame, and no break for it
+        last = x;
+    }
+    rec.addStreamStart(2121, QDateTime::currentDateTime());
+    a->addPoint(2121, 3);
+    rec.publishFrame();
+    using B = PointStore::Break;
+    const auto breaks = [](const OscSeries* s) {
+        std::vector<B> out;
+        for (std::size_t i = 0; i < s->points().breakCount(); ++i)
+            out.push_back(s->points().breakAt(i));
+        return out;
+    };
+    // 1080 is exactly a second after 80: no gap; 2081 is more than a second after 1080.
+    EXPECT_EQ(breaks(a), (std::vector<B>{{4, 1080}, {6, 2121}}));
+    EXPECT_EQ(breaks(b), (std::vector<B>{{3, 1080}, {5, 2121}}));
+    EXPECT_EQ(b->points().pointAtOrBefore(1000)->x, 80) << "held within the stream";
+    EXPECT_FALSE(b->points().pointAtOrBefore(1500)) << "in the gap";
+    EXPECT_EQ(a->points().runCount(), 3);
 }
 
 // Marks inside a time range are found by search, also when a file held them unsorted.
