@@ -304,7 +304,9 @@ int HeadlessLogger::run() {
         }
     }
     if (!m_o.csv.isEmpty()) {
-        const OscFileResult r = exportCsv(rec, m_o.csv);
+        const OscFileResult r =
+            exportCsv(rec, m_o.csv,
+                      m_o.csvLocale ? OscCsvFormat::forLocale(QLocale::system()) : OscCsvFormat{});
         if (!r) {
             say(QStringLiteral("zedovudera-log: %1").arg(r.error));
             exit = exit == Done ? Usage : exit;

@@ -87,12 +87,19 @@ LoggerParse ParseLoggerArguments(const QStringList& arguments) {
     const QCommandLineOption csv(QStringLiteral("csv"),
                                  QStringLiteral("A CSV file to write as well."),
                                  QStringLiteral("file"));
+    const QCommandLineOption csvFormat(
+        QStringLiteral("csv-format"),
+        QStringLiteral("point (default): commas between fields, a decimal point; locale: what "
+                       "the system locale's spreadsheets read (a semicolon and a decimal comma "
+                       "where numbers are written with a comma)."),
+        QStringLiteral("form"), QStringLiteral("point"));
     const QCommandLineOption faults(QStringLiteral("faults"),
                                     QStringLiteral("Prints the unit's fault codes."));
     const QCommandLineOption clearFaults(
         QStringLiteral("clear-faults"),
         QStringLiteral("Clears the unit's fault codes, then prints what it reports."));
-    p.addOptions({help, version, port, unit, registers, duration, out, csv, faults, clearFaults});
+    p.addOptions(
+        {help, version, port, unit, registers, duration, out, csv, csvFormat, faults, clearFaults});
 
     LoggerParse result;
     const auto usage = [&](const QString& why) {
@@ -142,6 +149,11 @@ LoggerParse ParseLoggerArguments(const QStringList& arguments) {
     }
     o.out = p.value(out);
     o.csv = p.value(csv);
+    const QString form = p.value(csvFormat).trimmed().toLower();
+    if (form != QLatin1String("point") && form != QLatin1String("locale"))
+        return usage(
+            QStringLiteral("--csv-format is point or locale, not '%1'").arg(p.value(csvFormat)));
+    o.csvLocale = form == QLatin1String("locale");
     o.faults = p.isSet(faults);
     o.clearFaults = p.isSet(clearFaults);
     // Fault codes alone need no stream; a file or a duration asks for one.

@@ -79,7 +79,7 @@ TEST_F(Files, SaveDialogWritesTheChosenType) {
         {1, "pic", "pic.png", QByteArray("\x89PNG\r\n\x1a\n", 8)},
         {2, "pic", "pic.svg", QByteArray("<?xml")},
         {3, "pic", "pic.pdf", QByteArray("%PDF")},
-        {4, "table", "table.csv", QByteArray("Time (ms),Wall clock,Engine speed,")},
+        {4, "table", "table.csv", QByteArray("Time (ms),Wall clock,Engine speed (rpm),")},
     };
     for (const Case& c : cases) {
         dialogs.saveName = path(c.name);
