@@ -60,5 +60,7 @@ enum SeriesFlag : std::uint8_t {
 
 // CRC-32 (the IEEE polynomial, reflected, as zlib and PNG compute it).
 std::uint32_t crc32(const void* data, std::size_t size, std::uint32_t crc = 0);
+// The same by tables alone, whatever the processor offers (to check the fast way against).
+std::uint32_t crc32Tables(const void* data, std::size_t size, std::uint32_t crc = 0);
 
 } // namespace OscFormat

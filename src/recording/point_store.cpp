@@ -1,5 +1,7 @@
 #include "recording/point_store.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -104,7 +106,72 @@ std::size_t PointStore::RunView::lowerBoundFrom(std::size_t from, std::int64_t x
 // ---- PointStore
 
 PointStore::PointStore() = default;
-PointStore::~PointStore() = default;
+
+PointStore::~PointStore() {
+    freeChunks();
+}
+
+PointStore::ChunkMemory::~ChunkMemory() {
+    if (!at)
+        return;
+    if (mapped)
+        ::munmap(at, bytes);
+    else
+        ::operator delete(at, std::align_val_t(alignof(Chunk)));
+}
+
+void PointStore::freeChunks() {
+    m_runs.clear();
+    m_memory.clear();
+    m_spare = nullptr;
+    m_spareChunks = 0;
+}
+
+PointStore::Chunk* PointStore::newChunk() {
+    // Uninitialised arrays on purpose: pages are touched only as points arrive.
+    if (m_spareChunks > 0) {
+        Chunk* c = ::new (m_spare) Chunk;
+        m_spare += sizeof(Chunk);
+        --m_spareChunks;
+        return c;
+    }
+    void* at = ::operator new(sizeof(Chunk), std::align_val_t(alignof(Chunk)));
+    m_memory.emplace_back(at, sizeof(Chunk), false);
+    return ::new (at) Chunk;
+}
+
+void PointStore::reserve(std::size_t points) {
+    std::size_t room = m_spareChunks * ChunkPoints;
+    if (m_runs.appended() > 0) {
+        const Run& r = *m_runs[m_runs.appended() - 1];
+        if (r.chunks.appended() > 0)
+            room +=
+                static_cast<std::size_t>(ChunkPoints - r.chunks[r.chunks.appended() - 1]->count);
+    }
+    if (points <= room)
+        return;
+    const std::size_t chunks = (points - room + ChunkPoints - 1) / ChunkPoints;
+    const std::size_t bytes = chunks * sizeof(Chunk);
+    // A large piece comes straight from the system, in huge pages where it has them: a
+    // load of hundreds of megabytes then takes its memory in a few hundred steps rather
+    // than in a hundred thousand page faults.
+    constexpr std::size_t HugePage = std::size_t{2} << 20;
+    if (bytes >= 2 * HugePage) {
+        void* at =
+            ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (at != MAP_FAILED) {
+            ::madvise(at, bytes, MADV_HUGEPAGE);
+            m_memory.emplace_back(at, bytes, true);
+            m_spare = static_cast<char*>(at);
+            m_spareChunks = chunks;
+            return;
+        }
+    }
+    void* at = ::operator new(bytes, std::align_val_t(alignof(Chunk)));
+    m_memory.emplace_back(at, bytes, false);
+    m_spare = static_cast<char*>(at);
+    m_spareChunks = chunks;
+}
 
 PointStore::PointStore(PointStore&& o) noexcept {
     *this = std::move(o);
@@ -113,8 +180,15 @@ PointStore::PointStore(PointStore&& o) noexcept {
 PointStore& PointStore::operator=(PointStore&& o) noexcept {
     if (this == &o)
         return *this;
+    freeChunks();
     m_runs = std::move(o.m_runs);
     m_breaks = std::move(o.m_breaks);
+    m_memory = std::move(o.m_memory);
+    m_spare = o.m_spare;
+    m_spareChunks = o.m_spareChunks;
+    o.m_memory.clear();
+    o.m_spare = nullptr;
+    o.m_spareChunks = 0;
     m_size = o.m_size;
     m_breakPending = o.m_breakPending;
     for (auto [to, from] : {std::pair{&m_runsPublished, &o.m_runsPublished},
@@ -150,11 +224,10 @@ bool PointStore::append(std::int64_t x, float y) {
     if (!run)
         run = &startRun(x);
     m_breakPending = false;
-    Chunk* c = run->chunks.appended() == 0 ? nullptr
-                                           : run->chunks.writable(run->chunks.appended() - 1).get();
+    Chunk* c =
+        run->chunks.appended() == 0 ? nullptr : run->chunks.writable(run->chunks.appended() - 1);
     if (!c || c->count == ChunkPoints) {
-        // Uninitialised arrays on purpose: pages are touched only as points arrive.
-        c = run->chunks.emplace(new Chunk).get();
+        c = run->chunks.emplace(newChunk());
         c->base = x;
         c->count = 0;
         run->chunkFirstX.emplace(x);
@@ -173,6 +246,90 @@ bool PointStore::append(std::int64_t x, float y) {
     run->lastX = x;
     ++m_size;
     return true;
+}
+
+// The node over points [from, to) of a chunk, from the points themselves.
+PointStore::Chunk::Node PointStore::Chunk::foldPoints(int from, int to) const {
+    float lo = y[from];
+    float hi = y[from];
+    for (int i = from + 1; i < to; ++i) {
+        lo = std::min(lo, y[i]);
+        hi = std::max(hi, y[i]);
+    }
+    return {lo, hi, y[from], y[to - 1], dx[from], dx[to - 1]};
+}
+
+// The node over child nodes [from, to).
+PointStore::Chunk::Node PointStore::Chunk::foldNodes(const Node* n, int from, int to) {
+    Node r = n[from];
+    for (int i = from + 1; i < to; ++i) {
+        r.min = std::min(r.min, n[i].min);
+        r.max = std::max(r.max, n[i].max);
+    }
+    r.lastY = n[to - 1].lastY;
+    r.last = n[to - 1].last;
+    return r;
+}
+
+// Points [from, to) of the chunk were written: the nodes of every group they touch are
+// made again, from the points up (a group not complete yet is made from what it holds).
+void PointStore::Chunk::summarise(int from, int to) {
+    for (int g = from >> 4; g <= (to - 1) >> 4; ++g)
+        l0[g] = foldPoints(g << 4, std::min((g + 1) << 4, to));
+    const auto up = [to](Node* parent, const Node* child, int shift, int childShift, int f) {
+        const int childEnd = ((to - 1) >> childShift) + 1;
+        for (int g = f >> shift; g <= (to - 1) >> shift; ++g) {
+            const int first = g << (shift - childShift);
+            parent[g] =
+                foldNodes(child, first, std::min(first + (1 << (shift - childShift)), childEnd));
+        }
+    };
+    up(l1, l0, 7, 4, from);
+    up(l2, l1, 10, 7, from);
+    up(&all, l2, 12, 10, 0);
+}
+
+std::size_t PointStore::append(const Point* points, std::size_t n) {
+    std::size_t taken = 0;
+    std::size_t i = 0;
+    while (i < n) {
+        // The first point goes the careful way (a new run or chunk where it needs one)...
+        if (!append(points[i].x, points[i].y)) {
+            ++i;
+            continue;
+        }
+        ++taken;
+        ++i;
+        Run& run = *m_runs.writable(m_runs.appended() - 1);
+        Chunk& c = *run.chunks.writable(run.chunks.appended() - 1);
+        // ...then the points that go on in time and fit the chunk, straight into it.
+        const int from = c.count;
+        int k = from;
+        std::int64_t lastX = run.lastX;
+        while (i < n && k < ChunkPoints) {
+            const std::int64_t x = points[i].x;
+            const float y = points[i].y;
+            const std::uint64_t d =
+                static_cast<std::uint64_t>(x) - static_cast<std::uint64_t>(c.base);
+            if (x < lastX || d > MaxOffset || !std::isfinite(y))
+                break;
+            c.dx[k] = static_cast<std::uint32_t>(d);
+            c.y[k] = y;
+            lastX = x;
+            ++k;
+            ++i;
+        }
+        if (k > from) {
+            c.summarise(from, k);
+            const auto added = static_cast<std::size_t>(k - from);
+            c.count = k;
+            run.count += added;
+            run.lastX = lastX;
+            m_size += added;
+            taken += added;
+        }
+    }
+    return taken;
 }
 
 void PointStore::addBreak(std::int64_t x) {
@@ -194,7 +351,7 @@ void PointStore::clear() {
     m_published.store(0, std::memory_order_relaxed);
     m_runsPublished.store(0, std::memory_order_relaxed);
     m_breaksPublished.store(0, std::memory_order_relaxed);
-    m_runs.clear();
+    freeChunks();
     m_breaks.clear();
     m_size = 0;
     m_breakPending = false;
@@ -232,7 +389,7 @@ void PointStore::Cursor::enter() {
                    ? m_store->m_runs[m_run + 1]->start
                    : m_end;
     m_inRun = m_index - r.start;
-    m_chunk = r.chunks[m_inRun >> ChunkShift].get();
+    m_chunk = r.chunks[m_inRun >> ChunkShift];
     m_offset = static_cast<int>(m_inRun & (ChunkPoints - 1));
 }
 
@@ -621,5 +778,5 @@ std::size_t PointStore::bytesUsed() const {
         bytes += sizeof(Run) + rv.run->chunks.bytesHeld() + rv.run->chunkFirstX.bytesHeld() +
                  rv.chunkCount() * sizeof(Chunk);
     });
-    return bytes;
+    return bytes + m_spareChunks * sizeof(Chunk);
 }

@@ -72,11 +72,17 @@ public:
     // Appends one point. A Y that is not a finite number is no measurement and is refused
     // (returns false); nothing else is. Readers see it after the next publish().
     bool append(std::int64_t x, float y);
+    // Appends many at once, the same as one by one but several times faster (a loader's
+    // way); returns how many were taken.
+    std::size_t append(const Point* points, std::size_t n);
     // Breaks the line after the points appended so far: the next point starts a new run, and
     // the values before the break hold until x at most (and at least until the last of
     // them). Nothing happens before the first point, nor when the line is broken already
     // with no point since.
     void addBreak(std::int64_t x);
+    // Makes room for that many points more in one piece of memory (a loader that knows how
+    // many come), so that the memory is taken at once rather than chunk by chunk.
+    void reserve(std::size_t points);
     // Makes every point and break appended so far visible to readers (a release store).
     void publish();
     // Points appended, published or not.
@@ -161,7 +167,7 @@ public:
                   std::size_t asOf = Latest) const;
 
     int runCount(std::size_t asOf = Latest) const;
-    // Memory held for the points and their summary, in bytes.
+    // Memory held for the points and their summary, in bytes (the writer's figure).
     std::size_t bytesUsed() const;
 
 private:
@@ -179,11 +185,30 @@ private:
     static std::optional<Range> runMinMax(const RunView& r, std::size_t a, std::size_t b);
     static void reduceRun(const RunView& r, double x0, double x1, int columns, Reduction& out);
 
+    // Memory the chunks live in: one chunk, or many reserved at once.
+    struct ChunkMemory {
+        void* at = nullptr;
+        std::size_t bytes = 0;
+        bool mapped = false;
+        ChunkMemory() = default;
+        ChunkMemory(void* a, std::size_t b, bool m) : at(a), bytes(b), mapped(m) {}
+        ChunkMemory(ChunkMemory&& o) noexcept : at(o.at), bytes(o.bytes), mapped(o.mapped) {
+            o.at = nullptr;
+        }
+        ChunkMemory& operator=(ChunkMemory&&) = delete;
+        ~ChunkMemory();
+    };
+    Chunk* newChunk();
+    void freeChunks();
+
     StableList<std::unique_ptr<Run>> m_runs;
     StableList<Break> m_breaks;
     // Writer only.
     std::size_t m_size = 0;
     bool m_breakPending = false;
+    std::vector<ChunkMemory> m_memory;
+    char* m_spare = nullptr; // reserved chunks not taken yet
+    std::size_t m_spareChunks = 0;
     // Published by the writer, in this order before m_published: a reader that sees a point
     // count sees at least the runs and breaks that held them.
     std::atomic<std::size_t> m_runsPublished{0};
@@ -217,12 +242,16 @@ struct PointStore::Chunk {
     Node all;
 
     std::int64_t xAt(int i) const { return base + static_cast<std::int64_t>(dx[i]); }
+    // Makes the nodes over points [from, to) again (to: the points the chunk holds).
+    void summarise(int from, int to);
+    Node foldPoints(int from, int to) const;
+    static Node foldNodes(const Node* n, int from, int to);
 };
 
 struct PointStore::Run {
-    std::size_t start = 0; // the store's index of its first point; set before publishing
-    StableList<std::unique_ptr<Chunk>> chunks; // every chunk full but the last
-    StableList<std::int64_t> chunkFirstX;      // for the chunk search
+    std::size_t start = 0;     // the store's index of its first point; set before publishing
+    StableList<Chunk*> chunks; // every chunk full but the last; the store owns them
+    StableList<std::int64_t> chunkFirstX; // for the chunk search
     // Writer only.
     std::size_t count = 0;
     std::int64_t lastX = 0;

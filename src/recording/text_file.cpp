@@ -167,6 +167,13 @@ public:
         }
     }
     std::int64_t lineNo() const { return m_lineNo; }
+    // Bytes not read yet (0 when the device cannot say).
+    std::size_t bytesLeft() const {
+        const std::size_t buffered = m_buf.size() - m_pos;
+        if (m_in.isSequential())
+            return buffered;
+        return buffered + static_cast<std::size_t>(std::max<qint64>(0, m_in.size() - m_in.pos()));
+    }
 
 private:
     Status take(std::string_view& line, std::size_t length, std::size_t next) {
@@ -332,6 +339,10 @@ OscFileResult readText(QIODevice& in, OscDocument& doc, const QString& name,
     bool cut = false;
     bool ended = false;
     std::unordered_map<std::uint64_t, std::size_t> ids;
+    // Points go into their store a batch at a time, the fast way.
+    constexpr std::size_t BatchPoints = 4096;
+    std::vector<PointStore::Point> batch;
+    batch.reserve(BatchPoints);
     const auto bad = [&](const QString& what) {
         problem = QStringLiteral("\"%1\" is damaged at line %2: %3.")
                       .arg(name)
@@ -520,6 +531,11 @@ OscFileResult readText(QIODevice& in, OscDocument& doc, const QString& name,
                 break;
             }
             PointStore& store = doc.series[it->second].points;
+            // Room for the points the section counts, as far as the bytes left can hold them
+            // (a point takes four at least).
+            store.reserve(
+                static_cast<std::size_t>(std::min<std::uint64_t>(count, lines.bytesLeft() / 4)));
+            batch.clear();
             for (std::uint64_t i = 0; i < count && readLine(); ++i) {
                 const std::size_t sp = line.find(' ');
                 std::int64_t x = 0;
@@ -529,8 +545,13 @@ OscFileResult readText(QIODevice& in, OscDocument& doc, const QString& name,
                     bad(QStringLiteral("a point is not readable"));
                     break;
                 }
-                store.append(x, y);
+                batch.push_back({x, y});
+                if (batch.size() == BatchPoints) {
+                    store.append(batch.data(), batch.size());
+                    batch.clear();
+                }
             }
+            store.append(batch.data(), batch.size());
         } else if (key == "mark" && f.size() >= 4) {
             OscRecording::EndMark m;
             if (!parse(f[1], m.x) || !parseColour(f[2], m.rgb) || !parse(f[3], m.width) ||

@@ -13,6 +13,7 @@
 
 #include <clocale>
 #include <csignal>
+#include <random>
 #include <sys/resource.h>
 
 namespace {
@@ -175,6 +176,24 @@ TEST(FileSave, FailedSaveKeepsTheOldFile) {
         saveOscillogram(small, dir.filePath(QStringLiteral("none/x.tee")), OscEncoding::Text);
     EXPECT_FALSE(noDir.ok);
     EXPECT_TRUE(noDir.error.contains(QStringLiteral("none/x.tee\": ")));
+}
+
+// The checksum of the format, the fast way and the table way alike, wherever a buffer
+// starts and ends.
+TEST(FileChecksum, FastWayMatchesTheTablesAndTheKnownValue) {
+    EXPECT_EQ(OscFormat::crc32("123456789", 9), 0xCBF43926u);
+    EXPECT_EQ(OscFormat::crc32Tables("123456789", 9), 0xCBF43926u);
+    std::mt19937 rng(9);
+    std::vector<unsigned char> bytes(1200);
+    for (auto& b : bytes)
+        b = static_cast<unsigned char>(rng());
+    for (std::size_t n = 0; n < 1100; n += n < 200 ? 1 : 37)
+        for (std::size_t offset : {0, 1, 7}) {
+            const std::uint32_t seed = rng();
+            ASSERT_EQ(OscFormat::crc32(bytes.data() + offset, n, seed),
+                      OscFormat::crc32Tables(bytes.data() + offset, n, seed))
+                << n << " bytes at " << offset;
+        }
 }
 
 // ---- bad input

@@ -1,4 +1,5 @@
 #include "recording/point_store.h"
+#include "recording/samples.h"
 #include "support/case_name.h"
 
 #include <gtest/gtest.h>
@@ -409,6 +410,48 @@ TEST(PointStore, BreaksSplitTheLineAndLeaveNoValueInTheGap) {
     // Seen as of the first stream alone, its end is a break already.
     EXPECT_EQ(store.pointAtOrBefore(1000, 3), std::nullopt);
     EXPECT_EQ(store.pointAtOrBefore(199, 3), (Point{100, 10.0f}));
+}
+
+// Appending many at once (a loader's way) builds the same store as one by one: the same
+// points, runs, breaks and summaries, wherever the batches begin and end.
+TEST(PointStore, AppendingManyAtOnceEqualsOneByOne) {
+    std::vector<Point> pts;
+    {
+        PointStore scratch;
+        pts = fill(scratch, 3 * PointStore::ChunkPoints + 333, 21, 40, 5000);
+    }
+    pts[700].y = std::numeric_limits<float>::quiet_NaN(); // refused either way
+    pts[9000].x = pts[8999].x - 50;                       // back in time: a new run
+    pts[11000].x += std::int64_t{1} << 33;                // beyond a chunk's offsets
+    for (std::size_t i = 11001; i < pts.size(); ++i)
+        pts[i].x += std::int64_t{1} << 33;
+    PointStore one;
+    PointStore many;
+    std::size_t taken = 0;
+    for (std::size_t from = 0, batch = 1; from < pts.size(); from += batch, batch = batch * 3 + 1) {
+        const std::size_t n = std::min(batch, pts.size() - from);
+        for (std::size_t i = from; i < from + n; ++i)
+            one.append(pts[i].x, pts[i].y);
+        taken += many.append(pts.data() + from, n);
+        if (from > 5000 && from < 9000) {
+            one.addBreak(pts[from + n - 1].x);
+            many.addBreak(pts[from + n - 1].x);
+        }
+    }
+    one.publish();
+    many.publish();
+    EXPECT_EQ(taken, pts.size() - 1);
+    EXPECT_EQ(PointsOf(many), PointsOf(one));
+    EXPECT_EQ(many.runCount(), one.runCount());
+    EXPECT_EQ(BreaksOf(many), BreaksOf(one));
+    std::vector<PointStore::Polyline> a, b;
+    for (int columns : {7, 60, 1600}) {
+        many.decimate(0, 1e12, columns, a);
+        one.decimate(0, 1e12, columns, b);
+        EXPECT_EQ(a, b) << columns;
+    }
+    EXPECT_EQ(many.valueRange()->min, one.valueRange()->min);
+    EXPECT_EQ(many.minMax(2000, 90000)->max, one.minMax(2000, 90000)->max);
 }
 
 TEST(PointStore, RefusesNonNumbersAndClearsToEmpty) {
