@@ -176,6 +176,7 @@ int main(int argc, char** argv) {
                 } while (k < pts.size() && pts[k].x == x);
                 more = true;
             }
+            recording.publishFrame();
         }
     }
     const double appendNs = static_cast<double>(appendTimer.nsecsElapsed()) / total;

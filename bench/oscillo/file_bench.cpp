@@ -8,7 +8,7 @@
 // saves) and their loads, beside the disk's raw write speed for a file of the binary
 // file's size. Then the journal: a stream at the line's pace (9600 baud: 24 frames of the
 // 38 registers a second) appended and flushed once a second, its processor time per
-// second of recording.
+// second of recording. First, files holding a million marks of each kind, loaded.
 
 #include "protocol/registers.h"
 #include "recording/document.h"
@@ -30,6 +30,8 @@
 #include <ctime>
 #include <fcntl.h>
 #include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -89,7 +91,7 @@ std::vector<OscSeries*> seriesOf(const std::vector<int>& rows) {
     return series;
 }
 
-void record(const std::vector<int>& rows, std::size_t frames, int frameMs) {
+void record(OscRecording& rec, const std::vector<int>& rows, std::size_t frames, int frameMs) {
     EcuDrive drive(7);
     const std::vector<OscSeries*> series = seriesOf(rows);
     for (std::size_t f = 0; f < frames; ++f) {
@@ -102,6 +104,7 @@ void record(const std::vector<int>& rows, std::size_t frames, int frameMs) {
                                 : drive.value(row);
             series[i]->addPoint(static_cast<double>(t), v);
         }
+        rec.publishFrame();
     }
 }
 
@@ -134,6 +137,81 @@ Timed load(const QString& path, std::size_t expectPoints) {
     return out;
 }
 
+// Peak resident memory of the process so far, in MB.
+double peakMB() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_maxrss) / 1024.0;
+}
+
+// Runs f in a child process (whose memory figures are its own); its exit status: 0 when f
+// returned true.
+template <typename F> bool inChild(F f) {
+    std::fflush(stdout);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const bool ok = f();
+        std::fflush(stdout);
+        ::_exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    return pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
+}
+
+// A million end marks, event marks or stream starts (and a short line), saved in each form
+// by one process and loaded by another, with the time and the peak memory the load added.
+bool marksCase(const QTemporaryDir& dir, const char* what) {
+    constexpr int Count = 1000000;
+    const QString bin = dir.filePath(QStringLiteral("marks.tee"));
+    const QString txt = dir.filePath(QStringLiteral("marks-text.tee"));
+    bool ok = inChild([&] {
+        OscRecording rec;
+        OscSeries* s = rec.addSeries(QStringLiteral("v"), 0x0000FF, OscAxis::Left);
+        for (int i = 0; i < 100; ++i)
+            s->addPoint(i * 33.0, i);
+        const OscWallClock wall = OscWallClock::from(QDateTime::currentDateTime());
+        for (int i = 0; i < Count; ++i) {
+            const std::int64_t x = std::int64_t{i} * 37;
+            if (what[0] == 'e') {
+                rec.addEndMark(0xFF0000, x);
+            } else if (what[0] == 'm') {
+                rec.addEventMark(x);
+            } else {
+                OscStreamStart start{x, wall};
+                start.wall.epochMs += x;
+                rec.addStreamStart(start);
+            }
+        }
+        rec.publishFrame();
+        return saveOscillogram(rec, bin, OscEncoding::Binary).ok &&
+               saveOscillogram(rec, txt, OscEncoding::Text).ok;
+    });
+    for (const QString& path : {bin, txt}) {
+        ok = inChild([&] {
+                 const double before = peakMB();
+                 QElapsedTimer t;
+                 t.start();
+                 OscDocument doc;
+                 const OscFileResult r = loadOscillogram(path, doc);
+                 const auto loaded = OscRecording::fromDocument(std::move(doc));
+                 const double s = seconds(t);
+                 const OscSnapshot snap = loaded->snapshot();
+                 const std::size_t n = what[0] == 'e'   ? snap.endMarks
+                                       : what[0] == 'm' ? snap.eventMarks
+                                                        : snap.streamStarts;
+                 std::printf("load 1,000,000 %-13s (%s): %s s, %s MB more memory at the peak%s\n",
+                             what, path == bin ? "binary" : "text  ", fixed(s, 2).c_str(),
+                             fixed(peakMB() - before, 0).c_str(),
+                             r.ok && n == Count ? "" : "  FAILED");
+                 return r.ok && n == Count;
+             }) &&
+             ok;
+        QFile::remove(path);
+    }
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -146,12 +224,15 @@ int main(int argc, char** argv) {
                           : QDir::tempPath() + QStringLiteral("/osc-bench-XXXXXX"));
     if (!dir.isValid())
         return 1;
+    bool marksOk = true;
+    for (const char* what : {"stream starts", "end marks", "marks"})
+        marksOk = marksCase(dir, what) && marksOk;
 
     OscRecording rec;
     const std::vector<int> rows = SelectEveryEcuSeries(rec);
     std::printf("recording %zu frames x %zu series (a frame every 33 ms) ...\n", frames,
                 rows.size());
-    record(rows, frames, 33);
+    record(rec, rows, frames, 33);
     const std::size_t points = rec.pointCount();
     std::printf("points                           : %zu\n", points);
 
@@ -199,6 +280,7 @@ int main(int argc, char** argv) {
                 drive.advance(t);
                 for (std::size_t i = 0; i < liveRows.size(); ++i)
                     series[i]->addPoint(double(t), drive.value(liveRows[i]));
+                live.publishFrame();
             }
             const double c0 = threadCpuSeconds();
             QElapsedTimer w;
@@ -217,5 +299,5 @@ int main(int argc, char** argv) {
                     fixed(double(journal.bytesWritten()) / double(live.pointCount()), 2).c_str());
         journal.discard();
     }
-    return bs.ok && bl.ok && ts.ok && tl.ok ? 0 : 1;
+    return marksOk && bs.ok && bl.ok && ts.ok && tl.ok ? 0 : 1;
 }

@@ -247,7 +247,10 @@ bool LinkEngine::WaitForAnswerRespond() {
         const ByteString frame = m_rxData.mid(start, frameSize);
         const ByteString extracted = m_rxData.left(start + frameSize);
         if (menu().isOn(MenuState::Collect_oscillo)) {
+            const std::int64_t previousX = m_oscTime;
             m_oscTime = std::llabs(arrived - m_streamStart[m]) + m_timeOffset[m];
+            if (timed)
+                oscillo().frameArrives(m, previousX, m_oscTime);
             timed = true;
             if (m_nextScrollMark < m_oscTime) {
                 m_nextScrollMark += ScrollStep;
@@ -287,12 +290,12 @@ bool LinkEngine::WaitForAnswerRespond() {
         m_streamEnd = StreamEnd::StopUnanswered;
     else
         m_streamEnd = StreamEnd::Stopped;
-    if (menu().isOn(MenuState::Collect_oscillo)) {
-        m_oscTime = std::llabs(pump().nowMs() - m_streamStart[m]) + m_timeOffset[m];
-        timed = true;
-    }
+    // The closing points, the end mark and the next stream's offset stand at the last
+    // frame's time: no point is drawn (or exported) where no frame came.
     if (timed)
         m_timeOffset[m] = m_oscTime; // the next stream of the module continues from here
+    else
+        m_oscTime = m_timeOffset[m]; // no frame came: the stream's own start, not another's
     finalPass(m);
     oscillo().frameDone(m);
     pump().processPending();

@@ -142,6 +142,10 @@ public:
     // Moves the module's time axis forward by deltaMs (min and max).
     virtual void scrollTime(int /*module*/, std::int64_t /*deltaMs*/) {}
     virtual void repaint(int /*module*/) {}
+    // A frame of a stream came at x on the module's time line, the one before it at
+    // previousX: called before the frame's values are recorded (a long silence between
+    // them is a gap in the recording).
+    virtual void frameArrives(int /*module*/, std::int64_t /*previousX*/, std::int64_t /*x*/) {}
     // Marks a moment with a vertical line (Set_EndOsc).
     virtual void setEndOsc(int /*module*/, std::uint32_t /*rgb*/, std::int64_t /*x*/) {}
     // A stream of the module began; its points start at x on the module's time line.

@@ -217,7 +217,9 @@ int HeadlessLogger::run() {
         }
     }
     if (rec && !m_o.csv.isEmpty()) {
-        const OscFileResult r = exportCsv(*rec, m_o.csv);
+        const OscFileResult r =
+            exportCsv(*rec, m_o.csv,
+                      m_o.csvLocale ? OscCsvFormat::forLocale(QLocale::system()) : OscCsvFormat{});
         if (!r) {
             say(QStringLiteral("zedovudera-log: %1").arg(r.error));
             exit = exit == Done ? Usage : exit;

@@ -84,10 +84,15 @@ LoggerParse ParseLoggerArguments(const QStringList& arguments) {
     const QCommandLineOption out(QStringLiteral("out"),
                                  QStringLiteral("The oscillogram file to write (.tee)."),
                                  QStringLiteral("file"));
-    const QCommandLineOption csv(
-        QStringLiteral("csv"),
-        QStringLiteral("A CSV file to write as well (- for standard output)."),
-        QStringLiteral("file"));
+    const QCommandLineOption csv(QStringLiteral("csv"),
+                                 QStringLiteral("A CSV file to write as well (- for standard output)."),
+                                 QStringLiteral("file"));
+    const QCommandLineOption csvFormat(
+        QStringLiteral("csv-format"),
+        QStringLiteral("point (default): commas between fields, a decimal point; locale: what "
+                       "the system locale's spreadsheets read (a semicolon and a decimal comma "
+                       "where numbers are written with a comma)."),
+        QStringLiteral("form"), QStringLiteral("point"));
     const QCommandLineOption faults(QStringLiteral("faults"),
                                     QStringLiteral("Prints the unit's fault codes."));
     const QCommandLineOption clearFaults(
@@ -97,8 +102,8 @@ LoggerParse ParseLoggerArguments(const QStringList& arguments) {
         QStringLiteral("link-quality"),
         QStringLiteral("Records the link's frames per second and rejected frames as series "
                        "beside the sensors."));
-    p.addOptions({help, version, port, unit, registers, duration, out, csv, faults, clearFaults,
-                  linkQuality});
+    p.addOptions({help, version, port, unit, registers, duration, out, csv, csvFormat, faults,
+                  clearFaults, linkQuality});
 
     LoggerParse result;
     const auto usage = [&](const QString& why) {
@@ -149,6 +154,11 @@ LoggerParse ParseLoggerArguments(const QStringList& arguments) {
     }
     o.out = p.value(out);
     o.csv = p.value(csv);
+    const QString form = p.value(csvFormat).trimmed().toLower();
+    if (form != QLatin1String("point") && form != QLatin1String("locale"))
+        return usage(
+            QStringLiteral("--csv-format is point or locale, not '%1'").arg(p.value(csvFormat)));
+    o.csvLocale = form == QLatin1String("locale");
     o.faults = p.isSet(faults);
     o.clearFaults = p.isSet(clearFaults);
     // Fault codes alone need no stream; a file or a duration asks for one.

@@ -15,6 +15,7 @@ struct LoggerOptions {
     std::int64_t durationMs = 0; // 0: until SIGINT or SIGTERM
     QString out;                 // the .tee file; empty: none
     QString csv;                 // the CSV file; empty: none
+    bool csvLocale = false;      // the CSV in the system locale's form (; and a decimal comma)
     bool faults = false;         // print the fault codes
     bool clearFaults = false;    // clear them first
     bool stream = true;          // false when only fault codes were asked for

@@ -5,6 +5,8 @@
 #include <QIODevice>
 
 #include <algorithm>
+#include <cmath>
+#include <tuple>
 
 using namespace OscFormat;
 using namespace OscBytes;
@@ -66,10 +68,15 @@ bool OscBlockWriter::writeAxes(const OscAxes& a) {
 }
 
 bool OscBlockWriter::writeSeries(std::uint32_t id, const QString& title, std::uint32_t rgb,
-                                 OscAxis axis, bool visible, int lineWidth) {
+                                 OscAxis axis, bool visible, int lineWidth,
+                                 const OscSeriesMeta& meta) {
     if (m_failed)
         return false;
-    const QByteArray utf8 = title.toUtf8().left(0xFFFF);
+    const QByteArray utf8 = title.toUtf8();
+    const QByteArray unit = meta.unit.toUtf8();
+    if (!fits(utf8, QStringLiteral("the title of series %1").arg(id)) ||
+        !fits(unit, QStringLiteral("the unit of series %1").arg(id)))
+        return false;
     const std::size_t b = beginBlock(BlockType::Series);
     putU32(m_buf, id);
     putU32(m_buf, rgb & 0xFFFFFF);
@@ -79,39 +86,86 @@ bool OscBlockWriter::writeSeries(std::uint32_t id, const QString& title, std::ui
     putU16(m_buf, static_cast<std::uint16_t>(utf8.size()));
     m_buf.append(utf8.constData(), static_cast<std::size_t>(utf8.size()));
     putU8(m_buf, static_cast<std::uint8_t>(std::clamp(lineWidth, 1, 255)));
+    putU8(m_buf, meta.twoLevel ? SeriesTwoLevel : 0);
+    putF64(m_buf, std::isfinite(meta.baseLevel) ? meta.baseLevel : 0.0);
+    putU16(m_buf, static_cast<std::uint16_t>(unit.size()));
+    m_buf.append(unit.constData(), static_cast<std::size_t>(unit.size()));
     return endBlock(b);
 }
 
-bool OscBlockWriter::writePoints(std::uint32_t id, const PointStore& points, std::size_t from) {
+bool OscBlockWriter::writeSeries(std::uint32_t id, const OscSeriesDef& def) {
+    return writeSeries(id, def.title, def.rgb, def.axis, def.active, def.lineWidth, def.meta);
+}
+
+bool OscBlockWriter::writeBreak(std::uint32_t id, std::uint64_t index, std::int64_t x) {
     if (m_failed)
         return false;
+    const std::size_t b = beginBlock(BlockType::Break);
+    putU32(m_buf, id);
+    putU64(m_buf, index);
+    putI64(m_buf, x);
+    return endBlock(b);
+}
+
+bool OscBlockWriter::writePoints(std::uint32_t id, const PointStore& points, std::size_t from,
+                                 std::size_t asOf) {
+    Cursor at;
+    at.points = from;
+    const std::size_t breaks = points.breakCount(asOf);
+    while (at.breaks < breaks && points.breakAt(at.breaks).index <= from)
+        ++at.breaks;
+    return writePoints(id, points, at, asOf);
+}
+
+bool OscBlockWriter::writePoints(std::uint32_t id, const PointStore& points, Cursor& at,
+                                 std::size_t asOf) {
+    if (m_failed)
+        return false;
+    const std::size_t breaks = points.breakCount(asOf);
     std::size_t block = 0;
     std::size_t inBlock = 0;
     std::int64_t prev = 0;
     bool ok = true;
-    points.forEachFrom(from, [&](std::int64_t x, float y) {
-        if (!ok)
+    const auto closeBlock = [&] {
+        if (inBlock == 0)
             return;
-        if (inBlock == 0) {
-            block = beginBlock(BlockType::Points);
-            putU32(m_buf, id);
-            putU32(m_buf, 0); // count, filled in below
-            prev = 0;
-        }
-        putVarint(m_buf, zigzag(static_cast<std::int64_t>(static_cast<std::uint64_t>(x) -
-                                                          static_cast<std::uint64_t>(prev))));
-        putF32(m_buf, y);
-        prev = x;
-        if (++inBlock == PointsPerBlock) {
-            setU32(m_buf, block + 12, static_cast<std::uint32_t>(inBlock));
-            ok = endBlock(block);
-            inBlock = 0;
-        }
-    });
-    if (ok && inBlock > 0) {
         setU32(m_buf, block + 12, static_cast<std::uint32_t>(inBlock));
-        ok = endBlock(block);
-    }
+        ok = endBlock(block) && ok;
+        inBlock = 0;
+    };
+    const auto breaksUpTo = [&](std::size_t index) {
+        for (; ok && at.breaks < breaks && points.breakAt(at.breaks).index <= index; ++at.breaks) {
+            closeBlock();
+            const PointStore::Break& b = points.breakAt(at.breaks);
+            ok = writeBreak(id, b.index - std::min(b.index, at.base), b.x) && ok;
+        }
+    };
+    points.forEachFrom(
+        at.points,
+        [&](std::int64_t x, float y) {
+            if (!ok)
+                return;
+            // A break before this point: its block ends here, and the break follows it.
+            breaksUpTo(at.points);
+            if (inBlock == 0) {
+                block = beginBlock(BlockType::Points);
+                putU32(m_buf, id);
+                putU32(m_buf, 0); // count, filled in by closeBlock
+                prev = 0;
+            }
+            putVarint(m_buf, zigzag(static_cast<std::int64_t>(static_cast<std::uint64_t>(x) -
+                                                              static_cast<std::uint64_t>(prev))));
+            putF32(m_buf, y);
+            prev = x;
+            ++at.points;
+            if (++inBlock == PointsPerBlock)
+                closeBlock();
+        },
+        asOf);
+    if (ok)
+        closeBlock();
+    // A break after the last point: the line does not go on from there.
+    breaksUpTo(at.points);
     return ok && !m_failed;
 }
 
@@ -120,6 +174,7 @@ bool OscBlockWriter::writePoints(std::uint32_t id, const PointStore::Point* poin
     PointStore store;
     for (std::size_t i = 0; i < count; ++i)
         store.append(points[i].x, points[i].y);
+    store.publish();
     return writePoints(id, store);
 }
 
@@ -146,7 +201,9 @@ bool OscBlockWriter::writeStreamStart(const OscStreamStart& start) {
 bool OscBlockWriter::writeNote(const OscNote& note) {
     if (m_failed)
         return false;
-    const QByteArray utf8 = note.text.toUtf8().left(0xFFFF);
+    const QByteArray utf8 = note.text.toUtf8();
+    if (!fits(utf8, QStringLiteral("the note")))
+        return false;
     const std::size_t b = beginBlock(BlockType::Note);
     putU8(m_buf, static_cast<std::uint8_t>(note.kind));
     putI32(m_buf, note.left);
@@ -188,28 +245,38 @@ bool OscBlockWriter::writeEnd() {
     return endBlock(b);
 }
 
-bool OscBlockWriter::writeRecording(const OscRecording& rec) {
+bool OscBlockWriter::writeRecording(const OscRecording& rec, const OscSnapshot* asOf) {
+    // Everything as of one frame, while the writer may go on appending.
+    const OscSnapshot snap = asOf ? *asOf : rec.snapshot();
     OscAxes axes;
-    axes.timeMin = rec.timeMin();
-    axes.timeMax = rec.timeMax();
+    std::tie(axes.timeMin, axes.timeMax) = rec.timeRange();
     axes.leftMax = rec.leftMax();
     axes.customMax = rec.customMax();
     writeAxes(axes);
-    std::uint32_t id = 0;
-    for (const auto& s : rec.series()) {
-        ++id;
-        writeSeries(id, s->title(), s->colour(), s->axis(), s->isActive(), s->lineWidth());
-        writePoints(id, s->points());
+    const auto series = rec.series(snap);
+    for (std::uint32_t i = 0; i < series.size(); ++i) {
+        const OscSeries& s = *series[i];
+        writeSeries(i + 1, s.definition());
+        writePoints(i + 1, s.points(), 0, snap.points[i]);
     }
-    for (const auto& m : rec.endMarks())
+    for (const auto& m : rec.endMarks(snap))
         writeEndMark(m);
-    for (const auto& m : rec.eventMarks())
+    for (const auto& m : rec.eventMarks(snap))
         writeEventMark(m);
-    for (const auto& s : rec.streamStarts())
+    for (const auto& s : rec.streamStarts(snap))
         writeStreamStart(s);
-    if (rec.note())
-        writeNote(*rec.note());
+    if (const auto note = rec.note())
+        writeNote(*note);
     return !m_failed;
+}
+
+bool OscBlockWriter::fits(const QByteArray& utf8, const QString& what) {
+    if (static_cast<std::size_t>(utf8.size()) <= MaxText)
+        return true;
+    // Cut, it would come back as another text; whole, no reader would take it.
+    m_failed = true;
+    m_error = QStringLiteral("%1 is longer than %2 bytes").arg(what).arg(MaxText);
+    return false;
 }
 
 bool OscBlockWriter::maybeFlush() {

@@ -28,9 +28,27 @@ public:
     bool writeInfo(const OscWallClock& saved, int module, bool closed);
     bool writeAxes(const OscAxes& axes);
     bool writeSeries(std::uint32_t id, const QString& title, std::uint32_t rgb, OscAxis axis,
-                     bool visible, int lineWidth = 1);
-    // The points of `points` from index `from` on, in blocks of at most PointsPerBlock.
-    bool writePoints(std::uint32_t id, const PointStore& points, std::size_t from = 0);
+                     bool visible, int lineWidth = 1, const OscSeriesMeta& meta = {});
+    bool writeSeries(std::uint32_t id, const OscSeriesDef& def);
+    // Where a file stands in one series' points: the store's index of the file's first point
+    // of the series (a journal begun after a save leaves out what the save took), and how
+    // many points and breaks of the store are in the file.
+    struct Cursor {
+        std::size_t base = 0;
+        std::size_t points = 0;
+        std::size_t breaks = 0;
+    };
+    // The points of `points` past the cursor up to asOf, in blocks of at most
+    // PointsPerBlock, with each break in its place among them (a break after the last
+    // point included); moves the cursor on.
+    bool writePoints(std::uint32_t id, const PointStore& points, Cursor& at,
+                     std::size_t asOf = PointStore::Latest);
+    // The same for a file that holds the series from its first point, up to point `from`
+    // and the breaks up to there.
+    bool writePoints(std::uint32_t id, const PointStore& points, std::size_t from = 0,
+                     std::size_t asOf = PointStore::Latest);
+    // A break after the file's `index` first points of series id.
+    bool writeBreak(std::uint32_t id, std::uint64_t index, std::int64_t x);
     bool writePoints(std::uint32_t id, const PointStore::Point* points, std::size_t count);
     bool writeEndMark(const OscRecording::EndMark& mark);
     bool writeStreamStart(const OscStreamStart& start);
@@ -40,9 +58,9 @@ public:
     bool writeBlock(OscFormat::BlockType type, const QByteArray& payload);
     bool writeEnd();
 
-    // Everything of a recording: axes, series with their points (ids 1, 2, ... in order),
-    // marks, stream starts and note. The header and Info are the caller's.
-    bool writeRecording(const OscRecording& recording);
+    // Everything of a recording as of one snapshot: axes, series with their points (ids 1,
+    // 2, ... in order), marks, stream starts and note. The header and Info are the caller's.
+    bool writeRecording(const OscRecording& recording, const OscSnapshot* asOf = nullptr);
 
     // Hands the buffered blocks to the device.
     bool flush();
@@ -57,6 +75,8 @@ private:
     std::size_t beginBlock(OscFormat::BlockType type);
     bool endBlock(std::size_t start);
     bool maybeFlush();
+    // A text within the format's limit; else the writer fails, saying what is too long.
+    bool fits(const QByteArray& utf8, const QString& what);
 
     QIODevice& m_out;
     std::string m_buf;

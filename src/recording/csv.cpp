@@ -5,9 +5,11 @@
 #include "recording/recording.h"
 
 #include <QIODevice>
+#include <QLocale>
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
@@ -16,150 +18,256 @@ namespace {
 
 constexpr std::size_t FlushAt = 1u << 20;
 
-// One series' points in time order: read in place when they are (one run), sorted into a
-// copy when time went back somewhere.
-class SortedPoints {
+// One series' points in time order, each with its index in the store: walked in place
+// when they come in time order, sorted into a copy where time went back somewhere.
+class TimeOrder {
 public:
-    explicit SortedPoints(const PointStore& store) : m_store(store) {
-        if (store.runCount() > 1) {
-            m_copy.reserve(store.size());
-            store.forEach([this](std::int64_t x, float y) { m_copy.push_back({x, y}); });
-            std::stable_sort(m_copy.begin(), m_copy.end(),
-                             [](const auto& a, const auto& b) { return a.x < b.x; });
-        }
+    TimeOrder(const PointStore& store, std::size_t asOf) : m_cursor(store, asOf) {
+        bool inOrder = true;
+        std::int64_t prev = std::numeric_limits<std::int64_t>::min();
+        store.forEach(
+            [&](std::int64_t x, float) {
+                inOrder = inOrder && x >= prev;
+                prev = x;
+            },
+            asOf);
+        if (inOrder)
+            return;
+        std::size_t i = 0;
+        store.forEach([&](std::int64_t x, float y) { m_copy.push_back({{x, y}, i++}); }, asOf);
+        std::stable_sort(m_copy.begin(), m_copy.end(),
+                         [](const Indexed& a, const Indexed& b) { return a.p.x < b.p.x; });
+        m_sorted = true;
     }
-    std::size_t size() const { return m_store.size(); }
-    PointStore::Point at(std::size_t i) const { return m_copy.empty() ? m_store.at(i) : m_copy[i]; }
+    bool done() const { return m_sorted ? m_pos >= m_copy.size() : m_cursor.done(); }
+    PointStore::Point point() const { return m_sorted ? m_copy[m_pos].p : m_cursor.point(); }
+    std::size_t index() const { return m_sorted ? m_copy[m_pos].index : m_cursor.index(); }
+    void next() {
+        if (m_sorted)
+            ++m_pos;
+        else
+            m_cursor.next();
+    }
 
 private:
-    const PointStore& m_store;
-    std::vector<PointStore::Point> m_copy;
+    struct Indexed {
+        PointStore::Point p;
+        std::size_t index;
+    };
+    PointStore::Cursor m_cursor;
+    std::vector<Indexed> m_copy;
+    std::size_t m_pos = 0;
+    bool m_sorted = false;
 };
 
-void appendQuoted(std::string& out, const QString& text) {
-    const QByteArray u = text.toUtf8();
-    if (!u.contains(',') && !u.contains('"') && !u.contains('\n') && !u.contains('\r')) {
-        out.append(u.constData(), static_cast<std::size_t>(u.size()));
-        return;
-    }
-    out.push_back('"');
-    for (char c : u) {
-        if (c == '"')
-            out.push_back('"');
-        out.push_back(c);
-    }
-    out.push_back('"');
-}
+// One column of the table: a series and what it shows at the current row.
+struct Column {
+    Column(const OscSeries& s, std::size_t asOf)
+        : points(s.points()), order(s.points(), asOf), breaks(s.points().breakCount(asOf)),
+          meta(s.meta()) {}
 
-template <typename T> void appendNumber(std::string& out, T v) {
-    char c[32];
-    const auto r = std::to_chars(c, c + sizeof c, v);
-    out.append(c, static_cast<std::size_t>(r.ptr - c));
-}
+    const PointStore& points;
+    TimeOrder order;
+    std::size_t breaks;
+    OscSeriesMeta meta;
+    bool any = false; // a point came at or before the current row
+    float value = 0.0f;
+    std::size_t index = 0; // the store's index of that point
+
+    // The value of the last point stays in force up to the first break after it.
+    bool inForceAt(std::int64_t t) const {
+        if (!any)
+            return false;
+        std::size_t lo = 0;
+        std::size_t hi = breaks;
+        while (lo < hi) {
+            const std::size_t mid = lo + (hi - lo) / 2;
+            if (points.breakAt(mid).index <= index)
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        return lo == breaks || points.breakAt(lo).x >= t;
+    }
+};
+
+class Table {
+public:
+    Table(QIODevice& out, const OscCsvFormat& f) : m_out(out), m_f(f) {
+        m_buf.reserve(FlushAt + 4096);
+    }
+
+    void separator() { m_buf.push_back(m_f.separator); }
+    void endRow() {
+        m_buf.push_back('\n');
+        if (m_buf.size() >= FlushAt)
+            flush();
+    }
+    void raw(const std::string& s) { m_buf.append(s); }
+    void integer(std::int64_t v) {
+        char c[24];
+        const auto r = std::to_chars(c, c + sizeof c, v);
+        m_buf.append(c, static_cast<std::size_t>(r.ptr - c));
+    }
+    // The shortest text that reads back as the same float, with the format's decimal sign.
+    void number(float v) {
+        char c[32];
+        const auto r = std::to_chars(c, c + sizeof c, v);
+        std::string_view s(c, static_cast<std::size_t>(r.ptr - c));
+        if (m_f.decimal != '.')
+            std::replace(c, const_cast<char*>(r.ptr), '.', m_f.decimal);
+        if (s.find(m_f.separator) != std::string_view::npos)
+            quoted(s);
+        else
+            m_buf.append(s);
+    }
+    // A text cell: one that a spreadsheet would take for a formula goes behind an apostrophe.
+    void text(const QString& t) {
+        QByteArray u = t.toUtf8();
+        if (!u.isEmpty() && std::string_view("=+-@\t\r").find(u.front()) != std::string_view::npos)
+            u.prepend('\'');
+        const std::string_view s(u.constData(), static_cast<std::size_t>(u.size()));
+        if (s.find_first_of(std::string{m_f.separator, '"', '\n', '\r'}) != std::string_view::npos)
+            quoted(s);
+        else
+            m_buf.append(s);
+    }
+    void flush() {
+        if (!m_error.isEmpty()) {
+            m_buf.clear();
+            return;
+        }
+        if (m_out.write(m_buf.data(), static_cast<qint64>(m_buf.size())) !=
+            static_cast<qint64>(m_buf.size())) {
+            m_error = m_out.errorString();
+            if (m_error.isEmpty())
+                m_error = QStringLiteral("the write failed");
+        }
+        m_buf.clear();
+    }
+    const QString& error() const { return m_error; }
+
+private:
+    void quoted(std::string_view s) {
+        m_buf.push_back('"');
+        for (char c : s) {
+            if (c == '"')
+                m_buf.push_back('"');
+            m_buf.push_back(c);
+        }
+        m_buf.push_back('"');
+    }
+
+    QIODevice& m_out;
+    OscCsvFormat m_f;
+    std::string m_buf;
+    QString m_error;
+};
 
 } // namespace
 
-QString writeCsv(const OscRecording& rec, QIODevice& out) {
-    std::string buf;
-    buf.reserve(FlushAt + 4096);
-    QString error;
-    const auto flush = [&]() {
-        if (!error.isEmpty())
-            return;
-        if (out.write(buf.data(), static_cast<qint64>(buf.size())) !=
-            static_cast<qint64>(buf.size())) {
-            error = out.errorString();
-            if (error.isEmpty())
-                error = QStringLiteral("the write failed");
-        }
-        buf.clear();
-    };
+OscCsvFormat OscCsvFormat::forLocale(const QLocale& locale) {
+    OscCsvFormat f;
+    if (locale.decimalPoint() == QStringLiteral(",")) {
+        f.separator = ';';
+        f.decimal = ',';
+    }
+    return f;
+}
 
-    buf.append("Time (ms),Wall clock");
-    for (const auto& s : rec.series()) {
-        buf.push_back(',');
-        appendQuoted(buf, s->title());
+QString writeCsv(const OscRecording& rec, QIODevice& out, const OscCsvFormat& format) {
+    Table table(out, format);
+    // Everything as of one frame, while the writer may go on appending.
+    const OscSnapshot snap = rec.snapshot();
+    const auto series = rec.series(snap);
+
+    table.text(QStringLiteral("Time (ms)"));
+    table.separator();
+    table.text(QStringLiteral("Wall clock"));
+    std::vector<Column> columns;
+    columns.reserve(series.size());
+    for (std::size_t i = 0; i < series.size(); ++i) {
+        const OscSeries& s = *series[i];
+        columns.emplace_back(s, snap.points[i]);
+        const QString unit = columns.back().meta.unit;
+        table.separator();
+        table.text(unit.isEmpty() ? s.title() : s.title() + QStringLiteral(" (") + unit + ')');
     }
     // The user's marks, by number, in a last column (only when there are any).
-    std::vector<OscRecording::EventMark> marks = rec.eventMarks();
+    const auto markView = rec.eventMarks(snap);
+    std::vector<OscRecording::EventMark> marks(markView.begin(), markView.end());
     std::stable_sort(marks.begin(), marks.end(),
                      [](const auto& a, const auto& b) { return a.x < b.x; });
     std::size_t mark = 0;
-    if (!marks.empty())
-        buf.append(",Mark");
-    buf.push_back('\n');
-
-    std::vector<SortedPoints> series;
-    series.reserve(rec.series().size());
-    for (const auto& s : rec.series())
-        series.emplace_back(s->points());
-    std::vector<std::size_t> next(series.size(), 0);
+    if (!marks.empty()) {
+        table.separator();
+        table.text(QStringLiteral("Mark"));
+    }
+    table.endRow();
 
     // Stream starts in time-line order; of two at one X the later one counts.
-    std::vector<OscStreamStart> starts = rec.streamStarts();
+    const auto startView = rec.streamStarts(snap);
+    std::vector<OscStreamStart> starts(startView.begin(), startView.end());
     std::stable_sort(starts.begin(), starts.end(),
                      [](const auto& a, const auto& b) { return a.x < b.x; });
     std::size_t start = 0;
 
-    std::vector<float> cells(series.size());
-    std::vector<char> filled(series.size());
     for (;;) {
         std::int64_t t = std::numeric_limits<std::int64_t>::max();
         bool any = mark < marks.size();
         if (any)
             t = marks[mark].x;
-        for (std::size_t i = 0; i < series.size(); ++i)
-            if (next[i] < series[i].size()) {
-                t = std::min(t, series[i].at(next[i]).x);
+        for (const Column& c : columns)
+            if (!c.order.done()) {
+                t = std::min(t, c.order.point().x);
                 any = true;
             }
         if (!any)
             break;
-        for (std::size_t i = 0; i < series.size(); ++i) {
-            filled[i] = 0;
-            while (next[i] < series[i].size()) {
-                const PointStore::Point p = series[i].at(next[i]);
-                if (p.x != t)
-                    break;
-                cells[i] = p.y;
-                filled[i] = 1;
-                ++next[i];
+        for (Column& c : columns)
+            for (; !c.order.done() && c.order.point().x == t; c.order.next()) {
+                c.value = c.order.point().y;
+                c.index = c.order.index();
+                c.any = true;
             }
-        }
         while (start < starts.size() && starts[start].x <= t)
             ++start;
 
-        appendNumber(buf, t);
-        buf.push_back(',');
+        table.integer(t);
+        table.separator();
         if (start > 0) {
             const OscStreamStart& s = starts[start - 1];
             OscWallClock w = s.wall;
             w.epochMs += t - s.x;
-            buf.append(w.toDateTime().toString(Qt::ISODateWithMs).toStdString());
+            table.raw(w.toDateTime().toString(Qt::ISODateWithMs).toStdString());
         }
-        for (std::size_t i = 0; i < series.size(); ++i) {
-            buf.push_back(',');
-            if (filled[i])
-                appendNumber(buf, cells[i]);
-        }
-        if (!marks.empty()) {
-            buf.push_back(',');
-            for (bool first = true; mark < marks.size() && marks[mark].x == t; ++mark) {
-                if (!first)
-                    buf.push_back(' ');
-                appendNumber(buf, marks[mark].number);
-                first = false;
+        for (const Column& c : columns) {
+            table.separator();
+            if (c.meta.twoLevel) {
+                // A lamp's state carries on, as the converters keep it; off before any edge.
+                const bool on = c.any && c.value - static_cast<float>(c.meta.baseLevel) >= 0.5f;
+                table.integer(on ? 1 : 0);
+            } else if (c.inForceAt(t)) {
+                table.number(c.value);
             }
         }
-        buf.push_back('\n');
-        if (buf.size() >= FlushAt)
-            flush();
+        if (!marks.empty()) {
+            table.separator();
+            QString numbers;
+            for (; mark < marks.size() && marks[mark].x == t; ++mark) {
+                if (!numbers.isEmpty())
+                    numbers += ' ';
+                numbers += QString::number(marks[mark].number);
+            }
+            table.text(numbers);
+        }
+        table.endRow();
     }
-    flush();
-    return error;
+    table.flush();
+    return table.error();
 }
 
-OscFileResult exportCsv(const OscRecording& rec, const QString& path) {
+OscFileResult exportCsv(const OscRecording& rec, const QString& path, const OscCsvFormat& format) {
     OscFileResult r;
     if (IsStandardOutput(path)) {
         r.ok = WriteStandardOutput([&rec](QIODevice& out) { return writeCsv(rec, out).isEmpty(); },
@@ -168,7 +276,7 @@ OscFileResult exportCsv(const OscRecording& rec, const QString& path) {
     }
     AtomicFileWriter out(path);
     if (out.open()) {
-        const QString error = writeCsv(rec, out.device());
+        const QString error = writeCsv(rec, out.device(), format);
         if (error.isEmpty() ? out.commit() : out.abandon(error))
             return r;
     }

@@ -2,17 +2,42 @@
 
 #include "recording/file.h"
 
+#include <QChar>
+
 class OscRecording;
 class QIODevice;
+class QLocale;
 
-// Exports a recording as comma-separated values for spreadsheets and other tools: a
-// header row ("Time (ms)", "Wall clock", one column per series titled with its name),
-// then one row per time stamp in time order with the wall-clock time in ISO 8601 (from
-// the start of the stream the time stamp belongs to; empty without one) and each
-// series' value, empty where the series has no point then (the last, where it has
-// several); when the user marked moments, a last column "Mark" holds each mark's number
-// at its time. A point is the decimal separator whatever the locale. The path "-" is
-// standard output.
-OscFileResult exportCsv(const OscRecording& recording, const QString& path);
+// How a CSV table writes its numbers: a comma between fields and a point in numbers (the
+// default, what most tools read), or, for spreadsheets in comma-decimal locales, a
+// semicolon between fields and a decimal comma.
+struct OscCsvFormat {
+    char separator = ',';
+    char decimal = '.';
+
+    // The form the locale's spreadsheets read: a semicolon and a decimal comma where the
+    // locale writes numbers with a comma, else the default.
+    static OscCsvFormat forLocale(const QLocale& locale);
+    bool operator==(const OscCsvFormat&) const = default;
+};
+
+// Exports a recording as a table for spreadsheets and other tools, as of one frame:
+//
+// - a header row: "Time (ms)", "Wall clock", one column per series titled with its name
+//   and its unit where it has one ("Coolant Temp (C)"), and "Mark" when the user marked
+//   moments;
+// - one row per time stamp in time order: the time on the recording's time line, the
+//   wall-clock time in ISO 8601 (from the start of the stream the time stamp belongs to;
+//   empty without one), and each series' value in force then: its last value at or before
+//   the time stamp (the last of several at one time), held within a stretch of the stream
+//   and empty across a gap; a lamp's state as 0 or 1, off before its first edge; the
+//   numbers of the marks at that time;
+// - numbers in the shortest form that reads back as the same stored value;
+// - a text (title, unit, mark) that begins with =, +, -, @, a tab or a CR behind an
+//   apostrophe, so that no spreadsheet takes it for a formula;
+// - fields with the separator, a quote or a line break in double quotes; lines end in LF.
+// The path "-" is standard output.
+OscFileResult exportCsv(const OscRecording& recording, const QString& path,
+                        const OscCsvFormat& format = {});
 // The same into a device; the device's error, or an empty string.
-QString writeCsv(const OscRecording& recording, QIODevice& out);
+QString writeCsv(const OscRecording& recording, QIODevice& out, const OscCsvFormat& format = {});

@@ -31,11 +31,13 @@ struct OscDocument {
         OscAxis axis = OscAxis::Left;
         bool visible = true;
         int lineWidth = 1;
+        OscSeriesMeta meta;
         PointStore points;
     };
 
     std::optional<OscWallClock> saved; // when the file was written
     int module = 0;                    // the module recorded (2 engine, 3 transmission), or 0
+    int formatMinor = 0;               // the minor version of the file's format
     OscAxes axes;
     std::vector<Series> series;
     std::vector<OscRecording::EndMark> marks;

@@ -46,11 +46,15 @@ struct OscLoadOptions {
 // Writes the recording atomically (a temporary file in the same directory, then a rename):
 // on failure the old file, if any, is untouched, and the error reads
 // Cannot save "<absolute path>": <reason>
+// It saves the recording as of `asOf` (none: the latest frame); a caller that restarts a
+// journal afterwards gives the journal the same snapshot.
 OscFileResult saveOscillogram(const OscRecording& recording, const QString& path,
-                              OscEncoding encoding, const OscSaveInfo& info = {});
+                              OscEncoding encoding, const OscSaveInfo& info = {},
+                              const OscSnapshot* asOf = nullptr);
 // The same into a device (for tests and benchmarks); `name` is used in messages.
 OscFileResult writeOscillogram(const OscRecording& recording, QIODevice& out, OscEncoding encoding,
-                               const OscSaveInfo& info, const QString& name);
+                               const OscSaveInfo& info, const QString& name,
+                               const OscSnapshot* asOf = nullptr);
 
 // Reads a file of either form into `document` (left empty on failure).
 OscFileResult loadOscillogram(const QString& path, OscDocument& document,

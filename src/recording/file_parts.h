@@ -10,7 +10,8 @@ OscFileResult readBinary(QIODevice& in, OscDocument& doc, const QString& name,
 OscFileResult readText(QIODevice& in, OscDocument& doc, const QString& name,
                        const OscLoadOptions& options);
 // Returns the device's error, or an empty string.
-QString writeText(const OscRecording& recording, QIODevice& out, const OscSaveInfo& info);
+QString writeText(const OscRecording& recording, QIODevice& out, const OscSaveInfo& info,
+                  const OscSnapshot& snap);
 
 // Messages, each naming the file.
 QString notOurs(const QString& name);

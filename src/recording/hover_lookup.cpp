@@ -8,8 +8,8 @@
 
 namespace HoverLookup {
 
-std::optional<HoverHit> find(const std::vector<std::unique_ptr<OscSeries>>& series,
-                             const ChartFrame& frame, const QPointF& pos) {
+std::optional<HoverHit> find(const OscRecording::SeriesView& series, const ChartFrame& frame,
+                             const QPointF& pos, const OscSnapshot* snapshot) {
     if (!frame.inPlot(pos) || !(frame.timeHi > frame.timeLo))
         return std::nullopt;
     // A few columns either side of the pointer, reduced the way the chart draws them.
@@ -18,13 +18,16 @@ std::optional<HoverHit> find(const std::vector<std::unique_ptr<OscSeries>>& seri
     const int columns = static_cast<int>(2 * Reach) + 1;
     std::vector<PointStore::Polyline> lines;
     std::optional<HoverHit> best;
-    for (const auto& s : series) {
-        if (!s->isActive() || s->points().empty())
+    for (std::size_t k = 0; k < series.size(); ++k) {
+        const auto& s = series[k];
+        const std::size_t asOf =
+            snapshot && k < snapshot->points.size() ? snapshot->points[k] : PointStore::Latest;
+        if (!s->isActive() || s->points().empty() || asOf == 0)
             continue;
         auto pixelY = [&](float y) {
             return s->axis() == OscAxis::Left ? frame.pixelOfLeft(y) : frame.pixelOfCustom(y);
         };
-        s->points().decimate(t0, t1, columns, lines);
+        s->points().decimate(t0, t1, columns, lines, asOf);
         double lineDist = std::numeric_limits<double>::infinity();
         double pointDist = std::numeric_limits<double>::infinity();
         PointStore::Point nearest;
@@ -48,8 +51,10 @@ std::optional<HoverHit> find(const std::vector<std::unique_ptr<OscSeries>>& seri
         if (!(pointDist <= Reach)) {
             // Between two readings far apart: the one in force at the pointer's time.
             const double t = std::clamp(std::floor(frame.timeAt(pos.x())), -9.0e18, 9.0e18);
-            if (auto p = s->points().pointAtOrBefore(static_cast<std::int64_t>(t)))
-                hit.point = *p;
+            auto p = s->points().pointAtOrBefore(static_cast<std::int64_t>(t), asOf);
+            if (!p)
+                continue; // in a gap: the line near the pointer is another stretch's
+            hit.point = *p;
         }
         best = hit;
     }

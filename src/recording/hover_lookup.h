@@ -2,6 +2,7 @@
 
 #include "recording/chart_frame.h"
 #include "recording/point_store.h"
+#include "recording/recording.h"
 
 #include <QPointF>
 #include <QString>
@@ -29,9 +30,10 @@ constexpr double Reach = 5.0;
 
 // The visible series whose drawn line passes within Reach of `pos` (chart pixels), the
 // nearest one; its value is that of the nearest recorded point within Reach, or else the
-// reading in force at the pointer's time. Nothing outside the plot or on an empty chart.
-std::optional<HoverHit> find(const std::vector<std::unique_ptr<OscSeries>>& series,
-                             const ChartFrame& frame, const QPointF& pos);
+// reading in force at the pointer's time (none in a gap). Nothing outside the plot or on
+// an empty chart. With a snapshot, reads every series as of it.
+std::optional<HoverHit> find(const OscRecording::SeriesView& series, const ChartFrame& frame,
+                             const QPointF& pos, const OscSnapshot* snapshot = nullptr);
 
 // The value as the tip shows it: up to three decimals, no trailing zeros, a point.
 QString valueText(double y);

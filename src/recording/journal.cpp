@@ -16,6 +16,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <tuple>
 #include <unistd.h>
 
 namespace {
@@ -183,12 +184,13 @@ void OscJournal::close() {
 bool OscJournal::flush() {
     if (m_broken)
         return false;
+    // Everything as of one frame, while the writer may go on appending.
+    const OscSnapshot snap = m_recording.snapshot();
     if (!m_writer) {
         // Opened once the recording holds points no save has taken.
         bool fresh = false;
-        const auto& all = m_recording.series();
-        for (std::size_t i = 0; i < all.size() && !fresh; ++i)
-            fresh = all[i]->points().size() > (i < m_saved.size() ? m_saved[i] : 0);
+        for (std::size_t i = 0; i < snap.points.size() && !fresh; ++i)
+            fresh = snap.points[i] > (i < m_saved.size() ? m_saved[i] : 0);
         if (!fresh)
             return true;
         if (!open()) {
@@ -197,45 +199,50 @@ bool OscJournal::flush() {
             return false;
         }
     }
-    const auto& series = m_recording.series();
+    const auto series = m_recording.series(snap);
     if (m_definitionsChanged || m_points.size() < series.size()) {
         OscAxes axes;
-        axes.timeMin = m_recording.timeMin();
-        axes.timeMax = m_recording.timeMax();
+        std::tie(axes.timeMin, axes.timeMax) = m_recording.timeRange();
         axes.leftMax = m_recording.leftMax();
         axes.customMax = m_recording.customMax();
         m_writer->writeAxes(axes);
         for (std::size_t i = 0; i < series.size(); ++i)
             if (m_definitionsChanged || i >= m_points.size())
-                m_writer->writeSeries(static_cast<std::uint32_t>(i + 1), series[i]->title(),
-                                      series[i]->colour(), series[i]->axis(), series[i]->isActive(),
-                                      series[i]->lineWidth());
+                m_writer->writeSeries(static_cast<std::uint32_t>(i + 1), series[i]->definition());
         m_definitionsChanged = false;
     }
-    // A fresh journal after a save leaves out what the save took.
-    while (m_points.size() < series.size())
-        m_points.push_back(m_points.size() < m_saved.size() ? m_saved[m_points.size()] : 0);
-    for (std::size_t i = 0; i < series.size(); ++i) {
-        const std::size_t n = series[i]->points().size();
-        if (n > m_points[i]) {
-            m_writer->writePoints(static_cast<std::uint32_t>(i + 1), series[i]->points(),
-                                  m_points[i]);
-            m_points[i] = n;
-        }
+    // A fresh journal after a save leaves out what the save took (the points, and the
+    // breaks up to its last point).
+    while (m_points.size() < series.size()) {
+        const std::size_t i = m_points.size();
+        OscBlockWriter::Cursor c;
+        c.base = c.points = i < m_saved.size() ? m_saved[i] : 0;
+        const PointStore& p = series[i]->points();
+        const std::size_t breaks = p.breakCount(snap.points[i]);
+        while (c.breaks < breaks && p.breakAt(c.breaks).index <= c.points)
+            ++c.breaks;
+        m_points.push_back(c);
     }
-    const auto& marks = m_recording.endMarks();
+    for (std::size_t i = 0; i < series.size(); ++i) {
+        const std::size_t n = snap.points[i];
+        const PointStore& p = series[i]->points();
+        if (n > m_points[i].points || p.breakCount(n) > m_points[i].breaks)
+            m_writer->writePoints(static_cast<std::uint32_t>(i + 1), p, m_points[i], n);
+    }
+    const auto marks = m_recording.endMarks(snap);
     for (; m_marks < marks.size(); ++m_marks)
         m_writer->writeEndMark(marks[m_marks]);
-    const auto& events = m_recording.eventMarks();
+    const auto events = m_recording.eventMarks(snap);
     for (; m_eventMarks < events.size(); ++m_eventMarks)
         m_writer->writeEventMark(events[m_eventMarks]);
-    const auto& streams = m_recording.streamStarts();
+    const auto streams = m_recording.streamStarts(snap);
     if (m_streams > streams.size())
         m_streams = 0; // forgotten by a clear of the time line; a later start comes again
     for (; m_streams < streams.size(); ++m_streams)
         m_writer->writeStreamStart(streams[m_streams]);
-    if (m_noteChanged && m_recording.note()) {
-        m_writer->writeNote(*m_recording.note());
+    if (m_noteChanged) {
+        if (const auto note = m_recording.note())
+            m_writer->writeNote(*note);
         m_noteChanged = false;
     }
     if (m_writer->flush() && ::fdatasync(m_file->handle()) == 0)
@@ -249,9 +256,11 @@ bool OscJournal::flush() {
 }
 
 void OscJournal::restart() {
-    m_saved.clear();
-    for (const auto& s : m_recording.series())
-        m_saved.push_back(s->points().size());
+    restart(m_recording.snapshot());
+}
+
+void OscJournal::restart(const OscSnapshot& saved) {
+    m_saved = saved.points;
     discard();
 }
 

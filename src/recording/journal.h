@@ -1,5 +1,7 @@
 #pragma once
 
+#include "recording/block_writer.h"
+
 #include <QDateTime>
 #include <QObject>
 #include <QString>
@@ -10,8 +12,8 @@
 #include <memory>
 #include <vector>
 
-class OscBlockWriter;
 class OscRecording;
+struct OscSnapshot;
 class QFile;
 
 // An exclusive hold on a journal file (flock): while a program holds it, no other copy
@@ -44,6 +46,10 @@ private:
 // second), so that a crash or a power cut loses a second at most. The file is opened when
 // the recording first holds something, begins with everything the recording holds, and
 // is held (OscJournalClaim) while this program runs.
+//
+// Threads: a journal belongs to the thread that flushes it (its timer runs there); it
+// reads the recording through snapshots, whole frames only, so that thread may be the
+// recording's writer or any other.
 class OscJournal : public QObject {
     Q_OBJECT
 public:
@@ -61,8 +67,10 @@ public:
     // Appends what is new. False when the file could not be written (lastError() says why;
     // the journal then stops until the next fresh start).
     bool flush();
-    // The recording was saved: the journal starts afresh with what comes after.
+    // The recording was saved: the journal starts afresh with what comes after. With the
+    // snapshot the save used, nothing published meanwhile is lost to either.
     void restart();
+    void restart(const OscSnapshot& saved);
     // A clean exit, or the recording was cleared: the file goes.
     void discard();
 
@@ -94,8 +102,8 @@ private:
     std::unique_ptr<OscJournalClaim> m_claim;
     std::unique_ptr<QFile> m_file;
     std::unique_ptr<OscBlockWriter> m_writer;
-    // What the file holds already: points per series, marks, stream starts.
-    std::vector<std::size_t> m_points;
+    // What the file holds already: points and breaks per series, marks, stream starts.
+    std::vector<OscBlockWriter::Cursor> m_points;
     std::size_t m_marks = 0;
     std::size_t m_eventMarks = 0;
     std::size_t m_streams = 0;

@@ -31,4 +31,5 @@ void LinkQualitySeries::record(OscRecording& recording, std::int64_t x, double f
             recording.addSeries(QString::fromLatin1(RejectedTitle), RejectedRgb, OscAxis::Custom);
     frames->addPoint(double(x), framesPerSecond);
     rejects->addPoint(double(x), rejected);
+    recording.publishFrame();
 }

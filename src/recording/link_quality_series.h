@@ -14,7 +14,8 @@ struct LinkQualitySeries {
     static const char* const FramesTitle;          // "Link: frames/s"
     static const char* const RejectedTitle;        // "Link: rejected frames"
 
-    // Appends one point to each line at x ms.
+    // The writer: appends one point to each line at x ms and publishes them (a batch of
+    // its own, between two frames).
     static void record(OscRecording& recording, std::int64_t x, double framesPerSecond,
                        double rejected);
     // The line with that title, or none.

@@ -1,5 +1,7 @@
 #include "recording/point_store.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -51,23 +53,32 @@ std::int64_t floorMs(double v) {
 
 // ---- Run look-ups
 
-std::size_t PointStore::Run::lowerBound(std::int64_t x) const {
+std::size_t PointStore::RunView::lowerBound(std::int64_t x) const {
     // Chunk k is the first whose first X is >= x: the answer is in the tail of chunk k-1
     // or at the start of chunk k.
-    const auto k = static_cast<std::size_t>(
-        std::lower_bound(chunkFirstX.begin(), chunkFirstX.end(), x) - chunkFirstX.begin());
+    std::size_t lo = 0;
+    std::size_t hi = chunkCount();
+    while (lo < hi) {
+        const std::size_t mid = lo + (hi - lo) / 2;
+        if (run->chunkFirstX[mid] < x)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    const std::size_t k = lo;
     if (k == 0)
         return 0;
-    const Chunk& c = *chunks[k - 1];
+    const Chunk& c = chunk(k - 1);
+    const int n = chunkSize(k - 1);
     const std::uint64_t d = static_cast<std::uint64_t>(x) - static_cast<std::uint64_t>(c.base);
-    std::size_t off = static_cast<std::size_t>(c.count);
+    std::size_t off = static_cast<std::size_t>(n);
     if (d <= MaxOffset)
         off = static_cast<std::size_t>(
-            std::lower_bound(c.dx, c.dx + c.count, static_cast<std::uint32_t>(d)) - c.dx);
+            std::lower_bound(c.dx, c.dx + n, static_cast<std::uint32_t>(d)) - c.dx);
     return ((k - 1) << ChunkShift) + off;
 }
 
-std::size_t PointStore::Run::lowerBoundFrom(std::size_t from, std::int64_t x) const {
+std::size_t PointStore::RunView::lowerBoundFrom(std::size_t from, std::int64_t x) const {
     if (from >= count || xAt(from) >= x)
         return from;
     // xAt(lo) < x; grow the step until xAt(hi) >= x or the end.
@@ -95,110 +106,376 @@ std::size_t PointStore::Run::lowerBoundFrom(std::size_t from, std::int64_t x) co
 // ---- PointStore
 
 PointStore::PointStore() = default;
-PointStore::~PointStore() = default;
-PointStore::PointStore(PointStore&&) noexcept = default;
-PointStore& PointStore::operator=(PointStore&&) noexcept = default;
 
-PointStore::Run& PointStore::startRun(std::int64_t x) {
-    auto run = std::make_unique<Run>();
-    run->lastX = x;
-    m_runs.push_back(std::move(run));
-    return *m_runs.back();
+PointStore::~PointStore() {
+    freeChunks();
 }
 
-void PointStore::appendToChunk(Chunk& c, std::int64_t x, float y) {
-    const int k = c.count;
-    const auto d = static_cast<std::uint32_t>(static_cast<std::uint64_t>(x) -
-                                              static_cast<std::uint64_t>(c.base));
-    c.dx[k] = d;
-    c.y[k] = y;
-    widen(c.l0[k >> 4], y, d, (k & 15) == 0);
-    widen(c.l1[k >> 7], y, d, (k & 127) == 0);
-    widen(c.l2[k >> 10], y, d, (k & 1023) == 0);
-    widen(c.all, y, d, k == 0);
-    c.count = k + 1;
+PointStore::ChunkMemory::~ChunkMemory() {
+    if (!at)
+        return;
+    if (mapped)
+        ::munmap(at, bytes);
+    else
+        ::operator delete(at, std::align_val_t(alignof(Chunk)));
+}
+
+void PointStore::freeChunks() {
+    m_runs.clear();
+    m_memory.clear();
+    m_spare = nullptr;
+    m_spareChunks = 0;
+}
+
+PointStore::Chunk* PointStore::newChunk() {
+    // Uninitialised arrays on purpose: pages are touched only as points arrive.
+    if (m_spareChunks > 0) {
+        Chunk* c = ::new (m_spare) Chunk;
+        m_spare += sizeof(Chunk);
+        --m_spareChunks;
+        return c;
+    }
+    void* at = ::operator new(sizeof(Chunk), std::align_val_t(alignof(Chunk)));
+    m_memory.emplace_back(at, sizeof(Chunk), false);
+    return ::new (at) Chunk;
+}
+
+void PointStore::reserve(std::size_t points) {
+    std::size_t room = m_spareChunks * ChunkPoints;
+    if (m_runs.appended() > 0) {
+        const Run& r = *m_runs[m_runs.appended() - 1];
+        if (r.chunks.appended() > 0)
+            room +=
+                static_cast<std::size_t>(ChunkPoints - r.chunks[r.chunks.appended() - 1]->count);
+    }
+    if (points <= room)
+        return;
+    const std::size_t chunks = (points - room + ChunkPoints - 1) / ChunkPoints;
+    const std::size_t bytes = chunks * sizeof(Chunk);
+    // A large piece comes straight from the system, in huge pages where it has them: a
+    // load of hundreds of megabytes then takes its memory in a few hundred steps rather
+    // than in a hundred thousand page faults.
+    constexpr std::size_t HugePage = std::size_t{2} << 20;
+    if (bytes >= 2 * HugePage) {
+        void* at =
+            ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (at != MAP_FAILED) {
+            ::madvise(at, bytes, MADV_HUGEPAGE);
+            m_memory.emplace_back(at, bytes, true);
+            m_spare = static_cast<char*>(at);
+            m_spareChunks = chunks;
+            return;
+        }
+    }
+    void* at = ::operator new(bytes, std::align_val_t(alignof(Chunk)));
+    m_memory.emplace_back(at, bytes, false);
+    m_spare = static_cast<char*>(at);
+    m_spareChunks = chunks;
+}
+
+PointStore::PointStore(PointStore&& o) noexcept {
+    *this = std::move(o);
+}
+
+PointStore& PointStore::operator=(PointStore&& o) noexcept {
+    if (this == &o)
+        return *this;
+    freeChunks();
+    m_runs = std::move(o.m_runs);
+    m_breaks = std::move(o.m_breaks);
+    m_memory = std::move(o.m_memory);
+    m_spare = o.m_spare;
+    m_spareChunks = o.m_spareChunks;
+    o.m_memory.clear();
+    o.m_spare = nullptr;
+    o.m_spareChunks = 0;
+    m_size = o.m_size;
+    m_breakPending = o.m_breakPending;
+    for (auto [to, from] : {std::pair{&m_runsPublished, &o.m_runsPublished},
+                            std::pair{&m_breaksPublished, &o.m_breaksPublished},
+                            std::pair{&m_published, &o.m_published}}) {
+        to->store(from->load(std::memory_order_relaxed), std::memory_order_relaxed);
+        from->store(0, std::memory_order_relaxed);
+    }
+    o.m_size = 0;
+    o.m_breakPending = false;
+    return *this;
+}
+
+PointStore::Run& PointStore::startRun(std::int64_t x) {
+    Run& run = *m_runs.emplace(std::make_unique<Run>());
+    run.start = m_size;
+    run.lastX = x;
+    return run;
 }
 
 bool PointStore::append(std::int64_t x, float y) {
     if (!std::isfinite(y))
         return false;
-    Run* run = m_runs.empty() ? nullptr : m_runs.back().get();
-    if (run && x < run->lastX)
-        run = nullptr; // time went back: a new run keeps every run in time order
-    if (run && !run->chunks.empty()) {
-        const Chunk& c = *run->chunks.back();
+    Run* run = m_runs.appended() == 0 ? nullptr : m_runs.writable(m_runs.appended() - 1).get();
+    if (run && (x < run->lastX || m_breakPending))
+        run = nullptr; // time went back, or the line breaks: a new run
+    if (run) {
+        const Chunk& c = *run->chunks[run->chunks.appended() - 1];
         const std::uint64_t d = static_cast<std::uint64_t>(x) - static_cast<std::uint64_t>(c.base);
         if (c.count < ChunkPoints && d > MaxOffset)
             run = nullptr; // the offset would not fit the half-filled chunk
     }
     if (!run)
         run = &startRun(x);
-    if (run->chunks.empty() || run->chunks.back()->count == ChunkPoints) {
-        // Uninitialised arrays on purpose: pages are touched only as points arrive.
-        std::unique_ptr<Chunk> c(new Chunk);
+    m_breakPending = false;
+    Chunk* c =
+        run->chunks.appended() == 0 ? nullptr : run->chunks.writable(run->chunks.appended() - 1);
+    if (!c || c->count == ChunkPoints) {
+        c = run->chunks.emplace(newChunk());
         c->base = x;
-        run->chunks.push_back(std::move(c));
-        run->chunkFirstX.push_back(x);
+        c->count = 0;
+        run->chunkFirstX.emplace(x);
     }
-    appendToChunk(*run->chunks.back(), x, y);
+    const int k = c->count;
+    const auto d = static_cast<std::uint32_t>(static_cast<std::uint64_t>(x) -
+                                              static_cast<std::uint64_t>(c->base));
+    c->dx[k] = d;
+    c->y[k] = y;
+    widen(c->l0[k >> 4], y, d, (k & 15) == 0);
+    widen(c->l1[k >> 7], y, d, (k & 127) == 0);
+    widen(c->l2[k >> 10], y, d, (k & 1023) == 0);
+    widen(c->all, y, d, k == 0);
+    c->count = k + 1;
     ++run->count;
     run->lastX = x;
     ++m_size;
     return true;
 }
 
+// The node over points [from, to) of a chunk, from the points themselves.
+PointStore::Chunk::Node PointStore::Chunk::foldPoints(int from, int to) const {
+    float lo = y[from];
+    float hi = y[from];
+    for (int i = from + 1; i < to; ++i) {
+        lo = std::min(lo, y[i]);
+        hi = std::max(hi, y[i]);
+    }
+    return {lo, hi, y[from], y[to - 1], dx[from], dx[to - 1]};
+}
+
+// The node over child nodes [from, to).
+PointStore::Chunk::Node PointStore::Chunk::foldNodes(const Node* n, int from, int to) {
+    Node r = n[from];
+    for (int i = from + 1; i < to; ++i) {
+        r.min = std::min(r.min, n[i].min);
+        r.max = std::max(r.max, n[i].max);
+    }
+    r.lastY = n[to - 1].lastY;
+    r.last = n[to - 1].last;
+    return r;
+}
+
+// Points [from, to) of the chunk were written: the nodes of every group they touch are
+// made again, from the points up (a group not complete yet is made from what it holds).
+void PointStore::Chunk::summarise(int from, int to) {
+    for (int g = from >> 4; g <= (to - 1) >> 4; ++g)
+        l0[g] = foldPoints(g << 4, std::min((g + 1) << 4, to));
+    const auto up = [to](Node* parent, const Node* child, int shift, int childShift, int f) {
+        const int childEnd = ((to - 1) >> childShift) + 1;
+        for (int g = f >> shift; g <= (to - 1) >> shift; ++g) {
+            const int first = g << (shift - childShift);
+            parent[g] =
+                foldNodes(child, first, std::min(first + (1 << (shift - childShift)), childEnd));
+        }
+    };
+    up(l1, l0, 7, 4, from);
+    up(l2, l1, 10, 7, from);
+    up(&all, l2, 12, 10, 0);
+}
+
+std::size_t PointStore::append(const Point* points, std::size_t n) {
+    std::size_t taken = 0;
+    std::size_t i = 0;
+    while (i < n) {
+        // The first point goes the careful way (a new run or chunk where it needs one)...
+        if (!append(points[i].x, points[i].y)) {
+            ++i;
+            continue;
+        }
+        ++taken;
+        ++i;
+        Run& run = *m_runs.writable(m_runs.appended() - 1);
+        Chunk& c = *run.chunks.writable(run.chunks.appended() - 1);
+        // ...then the points that go on in time and fit the chunk, straight into it.
+        const int from = c.count;
+        int k = from;
+        std::int64_t lastX = run.lastX;
+        while (i < n && k < ChunkPoints) {
+            const std::int64_t x = points[i].x;
+            const float y = points[i].y;
+            const std::uint64_t d =
+                static_cast<std::uint64_t>(x) - static_cast<std::uint64_t>(c.base);
+            if (x < lastX || d > MaxOffset || !std::isfinite(y))
+                break;
+            c.dx[k] = static_cast<std::uint32_t>(d);
+            c.y[k] = y;
+            lastX = x;
+            ++k;
+            ++i;
+        }
+        if (k > from) {
+            c.summarise(from, k);
+            const auto added = static_cast<std::size_t>(k - from);
+            c.count = k;
+            run.count += added;
+            run.lastX = lastX;
+            m_size += added;
+            taken += added;
+        }
+    }
+    return taken;
+}
+
+void PointStore::addBreak(std::int64_t x) {
+    if (m_size == 0 || m_breakPending)
+        return;
+    // The values recorded hold at least up to the last of them.
+    const std::int64_t last = m_runs.writable(m_runs.appended() - 1)->lastX;
+    m_breaks.emplace(Break{m_size, std::max(x, last)});
+    m_breakPending = true;
+}
+
+void PointStore::publish() {
+    m_runsPublished.store(m_runs.appended(), std::memory_order_release);
+    m_breaksPublished.store(m_breaks.appended(), std::memory_order_release);
+    m_published.store(m_size, std::memory_order_release);
+}
+
 void PointStore::clear() {
-    m_runs.clear();
-    m_runs.shrink_to_fit();
+    m_published.store(0, std::memory_order_relaxed);
+    m_runsPublished.store(0, std::memory_order_relaxed);
+    m_breaksPublished.store(0, std::memory_order_relaxed);
+    freeChunks();
+    m_breaks.clear();
     m_size = 0;
+    m_breakPending = false;
 }
 
 PointStore::Point PointStore::at(std::size_t i) const {
-    for (const auto& run : m_runs) {
-        if (i < run->count)
-            return {run->xAt(i), run->yAt(i)};
-        i -= run->count;
-    }
-    return {};
+    Point p;
+    bool found = false;
+    forRuns(size(), [&](const RunView& rv) {
+        if (found)
+            return;
+        if (i < rv.count) {
+            p = {rv.xAt(i), rv.yAt(i)};
+            found = true;
+            return;
+        }
+        i -= rv.count;
+    });
+    return p;
 }
 
-std::optional<PointStore::Range> PointStore::valueRange() const {
+PointStore::Cursor::Cursor(const PointStore& store, std::size_t asOf)
+    : m_store(&store), m_end(store.seen(asOf)) {
+    if (!done())
+        enter();
+}
+
+// Finds the run, chunk and offset of m_index.
+void PointStore::Cursor::enter() {
+    const std::size_t runs = m_store->m_runsPublished.load(std::memory_order_acquire);
+    while (m_run + 1 < runs && m_store->m_runs[m_run + 1]->start <= m_index)
+        ++m_run;
+    const Run& r = *m_store->m_runs[m_run];
+    m_runEnd = m_run + 1 < runs && m_store->m_runs[m_run + 1]->start < m_end
+                   ? m_store->m_runs[m_run + 1]->start
+                   : m_end;
+    m_inRun = m_index - r.start;
+    m_chunk = r.chunks[m_inRun >> ChunkShift];
+    m_offset = static_cast<int>(m_inRun & (ChunkPoints - 1));
+}
+
+void PointStore::Cursor::next() {
+    ++m_index;
+    if (done())
+        return;
+    ++m_inRun;
+    if (m_index < m_runEnd && m_offset + 1 < ChunkPoints) {
+        ++m_offset;
+        return;
+    }
+    enter();
+}
+
+std::size_t PointStore::breakCount(std::size_t asOf) const {
+    const std::size_t n = seen(asOf);
+    std::size_t lo = 0;
+    std::size_t hi = m_breaksPublished.load(std::memory_order_acquire);
+    // Breaks are in index order: count those at or below n.
+    while (lo < hi) {
+        const std::size_t mid = lo + (hi - lo) / 2;
+        if (m_breaks[mid].index <= n)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return n == 0 ? 0 : lo;
+}
+
+PointStore::Break PointStore::breakAt(std::size_t i) const {
+    return m_breaks[i];
+}
+
+std::optional<PointStore::Range> PointStore::valueRange(std::size_t asOf) const {
     std::optional<Range> acc;
-    for (const auto& run : m_runs)
-        for (const auto& c : run->chunks)
-            merge(acc, c->all);
+    forRuns(seen(asOf), [&](const RunView& rv) {
+        if (auto r = runMinMax(rv, 0, rv.count))
+            merge(acc, *r);
+    });
     return acc;
 }
 
-std::optional<std::int64_t> PointStore::firstX() const {
+std::optional<std::int64_t> PointStore::firstX(std::size_t asOf) const {
     std::optional<std::int64_t> v;
-    for (const auto& run : m_runs)
-        if (!v || run->chunkFirstX.front() < *v)
-            v = run->chunkFirstX.front();
+    forRuns(seen(asOf), [&](const RunView& rv) {
+        const std::int64_t x = rv.run->chunkFirstX[0];
+        if (!v || x < *v)
+            v = x;
+    });
     return v;
 }
 
-std::optional<std::int64_t> PointStore::lastX() const {
+std::optional<std::int64_t> PointStore::lastX(std::size_t asOf) const {
     std::optional<std::int64_t> v;
-    for (const auto& run : m_runs)
-        if (!v || run->lastX > *v)
-            v = run->lastX;
+    forRuns(seen(asOf), [&](const RunView& rv) {
+        const std::int64_t x = rv.xAt(rv.count - 1);
+        if (!v || x > *v)
+            v = x;
+    });
     return v;
 }
 
-std::optional<PointStore::Range> PointStore::runMinMax(const Run& r, std::size_t a, std::size_t b) {
+int PointStore::runCount(std::size_t asOf) const {
+    int n = 0;
+    forRuns(seen(asOf), [&n](const RunView&) { ++n; });
+    return n;
+}
+
+std::optional<PointStore::Range> PointStore::runMinMax(const RunView& r, std::size_t a,
+                                                       std::size_t b) {
     std::optional<Range> acc;
     while (a < b) {
-        const Chunk& c = *r.chunks[a >> ChunkShift];
+        const std::size_t ci = a >> ChunkShift;
+        const Chunk& c = r.chunk(ci);
+        const int seenHere = r.chunkSize(ci);
         const std::size_t chunkStart = a & ~static_cast<std::size_t>(ChunkPoints - 1);
         int lo = static_cast<int>(a - chunkStart);
-        const int hi = static_cast<int>(std::min<std::size_t>(b - chunkStart, c.count));
+        const int hi = static_cast<int>(std::min<std::size_t>(b - chunkStart, seenHere));
         a = chunkStart + static_cast<std::size_t>(hi);
-        if (lo == 0 && hi == c.count) {
+        if (lo == 0 && hi == ChunkPoints) {
             merge(acc, c.all);
             continue;
         }
-        // Climb from single points to ever larger buckets, then come down again.
+        // Climb from single points to ever larger buckets, then come down again. Only
+        // buckets wholly inside [lo, hi) are read, and those are complete.
         Range m{std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()};
         auto take = [&m](float y0, float y1) {
             m.min = std::min(m.min, y0);
@@ -223,36 +500,59 @@ std::optional<PointStore::Range> PointStore::runMinMax(const Run& r, std::size_t
     return acc;
 }
 
-std::optional<PointStore::Range> PointStore::minMax(std::int64_t x0, std::int64_t x1) const {
+std::optional<PointStore::Range> PointStore::minMax(std::int64_t x0, std::int64_t x1,
+                                                    std::size_t asOf) const {
     std::optional<Range> acc;
     if (x1 < x0)
         return acc;
-    for (const auto& run : m_runs) {
-        const std::size_t a = run->lowerBound(x0);
+    forRuns(seen(asOf), [&](const RunView& rv) {
+        const std::size_t a = rv.lowerBound(x0);
         const std::size_t b =
-            x1 == std::numeric_limits<std::int64_t>::max() ? run->count : run->lowerBound(x1 + 1);
-        if (auto r = runMinMax(*run, a, b))
+            x1 == std::numeric_limits<std::int64_t>::max() ? rv.count : rv.lowerBound(x1 + 1);
+        if (auto r = runMinMax(rv, a, b))
             merge(acc, *r);
-    }
+    });
     return acc;
 }
 
-std::optional<PointStore::Point> PointStore::pointAtOrBefore(std::int64_t x) const {
-    for (auto it = m_runs.rbegin(); it != m_runs.rend(); ++it) {
-        const Run& run = **it;
+std::optional<PointStore::Point> PointStore::pointAtOrBefore(std::int64_t x,
+                                                             std::size_t asOf) const {
+    const std::size_t n = seen(asOf);
+    std::optional<Point> found;
+    std::size_t index = 0;
+    // The last run (in arrival order) that holds a point at or before x.
+    forRuns(n, [&](const RunView& rv) {
         const std::size_t i =
-            x == std::numeric_limits<std::int64_t>::max() ? run.count : run.lowerBound(x + 1);
-        if (i > 0)
-            return Point{run.xAt(i - 1), run.yAt(i - 1)};
+            x == std::numeric_limits<std::int64_t>::max() ? rv.count : rv.lowerBound(x + 1);
+        if (i > 0) {
+            found = Point{rv.xAt(i - 1), rv.yAt(i - 1)};
+            index = rv.run->start + i - 1;
+        }
+    });
+    if (!found)
+        return found;
+    // The first break after that point: when it lies before x, x is in a gap.
+    const std::size_t breaks = breakCount(n);
+    std::size_t lo = 0;
+    std::size_t hi = breaks;
+    while (lo < hi) {
+        const std::size_t mid = lo + (hi - lo) / 2;
+        if (m_breaks[mid].index <= index)
+            lo = mid + 1;
+        else
+            hi = mid;
     }
-    return std::nullopt;
+    if (lo < breaks && m_breaks[lo].x < x)
+        return std::nullopt;
+    return found;
 }
 
-void PointStore::reduce(double x0, double x1, int columns, std::vector<Reduction>& out) const {
+void PointStore::reduce(double x0, double x1, int columns, std::vector<Reduction>& out,
+                        std::size_t asOf) const {
     // Reuses the caller's buffers so that a redraw allocates nothing once warmed up.
     std::size_t used = 0;
     if (x1 >= x0 && columns > 0) {
-        for (const auto& run : m_runs) {
+        forRuns(seen(asOf), [&](const RunView& rv) {
             if (out.size() <= used)
                 out.emplace_back();
             Reduction& r = out[used];
@@ -261,17 +561,18 @@ void PointStore::reduce(double x0, double x1, int columns, std::vector<Reduction
             r.columns.clear();
             r.before.reset();
             r.after.reset();
-            reduceRun(*run, x0, x1, columns, r);
+            reduceRun(rv, x0, x1, columns, r);
             if (!r.points.empty() || !r.columns.empty())
                 ++used;
-        }
+        });
     }
     out.resize(used);
 }
 
-void PointStore::decimate(double x0, double x1, int columns, std::vector<Polyline>& out) const {
+void PointStore::decimate(double x0, double x1, int columns, std::vector<Polyline>& out,
+                          std::size_t asOf) const {
     std::vector<Reduction> parts;
-    reduce(x0, x1, columns, parts);
+    reduce(x0, x1, columns, parts, asOf);
     out.resize(parts.size());
     for (std::size_t i = 0; i < parts.size(); ++i) {
         Reduction& part = parts[i];
@@ -390,7 +691,7 @@ constexpr int LevelSize[] = {4096, 1024, 128, 16, 1};
 
 } // namespace
 
-void PointStore::reduceRun(const Run& r, double x0, double x1, int columns, Reduction& out) {
+void PointStore::reduceRun(const RunView& r, double x0, double x1, int columns, Reduction& out) {
     const std::int64_t first = ceilMs(x0);
     const std::int64_t last = floorMs(x1);
     const std::size_t ia = r.lowerBound(first);
@@ -430,15 +731,17 @@ void PointStore::reduceRun(const Run& r, double x0, double x1, int columns, Redu
     const std::size_t firstChunk = ia >> ChunkShift;
     const std::size_t lastChunk = (ib - 1) >> ChunkShift;
     for (std::size_t ci = firstChunk; ci <= lastChunk; ++ci) {
-        const Chunk& c = *r.chunks[ci];
+        const Chunk& c = r.chunk(ci);
+        const int seenHere = r.chunkSize(ci);
         const int lo = ci == firstChunk ? static_cast<int>(ia & (ChunkPoints - 1)) : 0;
         const int hi =
-            ci == lastChunk ? static_cast<int>((ib - 1) & (ChunkPoints - 1)) + 1 : c.count;
+            ci == lastChunk ? static_cast<int>((ib - 1) & (ChunkPoints - 1)) + 1 : seenHere;
         // Takes a node whole when it ends before the column after the one it starts in;
-        // otherwise (a sparse stretch, or the view's edge) looks at its children.
+        // otherwise (a sparse stretch, the view's edge, or a group still filling, whose
+        // node the writer may be changing) looks at its children.
         auto visit = [&](auto&& self, int s, int level) -> void {
             const int size = LevelSize[level];
-            const int end = std::min(s + size, c.count);
+            const int end = std::min(s + size, seenHere);
             const int b = std::max(s, lo);
             const int e = std::min(end, hi);
             if (b >= e)
@@ -449,7 +752,7 @@ void PointStore::reduceRun(const Run& r, double x0, double x1, int columns, Redu
                 sink.add(cursor.c, c.base, PointNode{y, y, y, y, c.dx[b], c.dx[b]});
                 return;
             }
-            if (b == s && e == end && level >= walk) {
+            if (b == s && e == end && end == s + size && level >= walk) {
                 const Chunk::Node& n = level == 0   ? c.all
                                        : level == 1 ? c.l2[s >> 10]
                                        : level == 2 ? c.l1[s >> 7]
@@ -470,11 +773,10 @@ void PointStore::reduceRun(const Run& r, double x0, double x1, int columns, Redu
 }
 
 std::size_t PointStore::bytesUsed() const {
-    std::size_t bytes = sizeof(*this) + m_runs.capacity() * sizeof(m_runs[0]);
-    for (const auto& run : m_runs) {
-        bytes += sizeof(Run) + run->chunks.capacity() * sizeof(run->chunks[0]) +
-                 run->chunkFirstX.capacity() * sizeof(std::int64_t) +
-                 run->chunks.size() * sizeof(Chunk);
-    }
-    return bytes;
+    std::size_t bytes = sizeof(*this) + m_runs.bytesHeld() + m_breaks.bytesHeld();
+    forRuns(size(), [&bytes](const RunView& rv) {
+        bytes += sizeof(Run) + rv.run->chunks.bytesHeld() + rv.run->chunkFirstX.bytesHeld() +
+                 rv.chunkCount() * sizeof(Chunk);
+    });
+    return bytes + m_spareChunks * sizeof(Chunk);
 }

@@ -2,8 +2,12 @@
 
 #include "protocol/commands.h"
 #include "protocol/controls.h"
+#include "recording/series.h"
+
+#include <QString>
 
 #include <array>
+#include <optional>
 
 class OscRecording;
 
@@ -19,6 +23,17 @@ public:
 
     void beginRebuild(int module) override;
     void apply(int module, int row) override;
+
+    // What the catalogue says of register row `row`'s values: a lamp row is two-level with
+    // its base at 3 * (row - the module's first row), as the converters draw it; the unit
+    // is the text after "%f" in its display format ("COOLAN TEMP %f C" gives "C").
+    static OscSeriesMeta metaOf(int row);
+    // The same for a series known only by its title (a file of an older version): the
+    // register whose name it is, if any.
+    static std::optional<OscSeriesMeta> metaForTitle(const QString& title);
+    // The register rows whose series belong to `from` take the series at the same place in
+    // `to` (its successor): how the rows follow a cleared recording.
+    static void moveRows(const OscRecording& from, const OscRecording& to);
 
 private:
     std::array<OscRecording*, ModuleSlots> m_recordings{};

@@ -6,6 +6,7 @@
 
 #include <QIODevice>
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -87,7 +88,15 @@ public:
         m_buf.push_back('"');
         return *this;
     }
+    // A quoted text that must stay within the format's limit; `what` names it in the error.
+    TextOut& text(const QString& s, const QString& what) {
+        if (static_cast<std::size_t>(s.toUtf8().size()) > MaxText && m_error.isEmpty())
+            m_error = QStringLiteral("%1 is longer than %2 bytes").arg(what).arg(MaxText);
+        return quoted(s);
+    }
+    std::int64_t lines() const { return m_lines; }
     void line() {
+        ++m_lines;
         m_buf.push_back('\n');
         if (m_buf.size() >= FlushAt)
             flush();
@@ -116,6 +125,7 @@ private:
     QIODevice& m_out;
     std::string m_buf;
     QString m_error;
+    std::int64_t m_lines = 0;
 };
 
 const char* axisName(OscAxis a) {
@@ -157,6 +167,13 @@ public:
         }
     }
     std::int64_t lineNo() const { return m_lineNo; }
+    // Bytes not read yet (0 when the device cannot say).
+    std::size_t bytesLeft() const {
+        const std::size_t buffered = m_buf.size() - m_pos;
+        if (m_in.isSequential())
+            return buffered;
+        return buffered + static_cast<std::size_t>(std::max<qint64>(0, m_in.size() - m_in.pos()));
+    }
 
 private:
     Status take(std::string_view& line, std::size_t length, std::size_t next) {
@@ -254,39 +271,62 @@ bool parseFollowing(std::string_view s, std::uint64_t& n) {
 
 namespace OscFileParts {
 
-QString writeText(const OscRecording& rec, QIODevice& out, const OscSaveInfo& info) {
+QString writeText(const OscRecording& rec, QIODevice& out, const OscSaveInfo& info,
+                  const OscSnapshot& snap) {
     TextOut t(out);
     t.raw(TextPrefix).num(std::int64_t(Major)).raw(".").num(std::int64_t(Minor)).line();
     const QDateTime saved = info.saved.isValid() ? info.saved : QDateTime::currentDateTime();
     t.raw("info").sp().time(OscWallClock::from(saved)).sp().num(std::int64_t(info.module)).line();
+    const auto [timeMin, timeMax] = rec.timeRange();
     t.raw("axes");
-    for (double v :
-         {rec.timeMin(), rec.timeMax(), 0.0, double(rec.leftMax()), 0.0, double(rec.customMax())})
+    for (double v : {timeMin, timeMax, 0.0, double(rec.leftMax()), 0.0, double(rec.customMax())})
         t.sp().num(v);
     t.line();
-    for (const auto& s : rec.streamStarts())
+    for (const auto& s : rec.streamStarts(snap))
         t.raw("stream").sp().num(s.x).sp().time(s.wall).line();
-    std::int64_t id = 0;
-    for (const auto& s : rec.series()) {
-        ++id;
-        t.raw("series").sp().num(id).sp().raw(axisName(s->axis())).sp().colour(s->colour());
-        t.sp().num(std::int64_t(s->isActive() ? 1 : 0)).sp().num(std::int64_t(s->lineWidth()));
-        t.sp().quoted(s->title()).line();
-        t.raw("points").sp().num(id).sp().raw("+").num(std::int64_t(s->points().size())).line();
-        s->points().forEach([&t](std::int64_t x, float y) { t.num(x).sp().num(y).line(); });
+    const auto series = rec.series(snap);
+    for (std::size_t i = 0; i < series.size(); ++i) {
+        const OscSeries& s = *series[i];
+        const auto id = static_cast<std::int64_t>(i + 1);
+        const std::size_t n = snap.points[i];
+        const OscSeriesMeta& meta = s.meta();
+        t.raw("series").sp().num(id).sp().raw(axisName(s.axis())).sp().colour(s.colour());
+        t.sp().num(std::int64_t(s.isActive() ? 1 : 0)).sp().num(std::int64_t(s.lineWidth()));
+        t.sp().text(s.title(), QStringLiteral("the title of series %1").arg(id));
+        t.sp().num(std::int64_t(meta.twoLevel ? 1 : 0)).sp().num(meta.baseLevel);
+        t.sp().text(meta.unit, QStringLiteral("the unit of series %1").arg(id)).line();
+        // One points section per stretch between two breaks, each break in its place.
+        const PointStore& p = s.points();
+        const std::size_t breaks = p.breakCount(n);
+        std::size_t from = 0;
+        for (std::size_t b = 0; b <= breaks; ++b) {
+            const std::size_t to = b < breaks ? p.breakAt(b).index : n;
+            if (to > from || (b == 0 && n == 0)) {
+                t.raw("points").sp().num(id).sp().raw("+");
+                t.num(static_cast<std::int64_t>(to - from)).line();
+                p.forEachFrom(
+                    from, [&t](std::int64_t x, float y) { t.num(x).sp().num(y).line(); }, to);
+            }
+            if (b < breaks) {
+                t.raw("break").sp().num(id).sp().num(static_cast<std::int64_t>(to));
+                t.sp().num(p.breakAt(b).x).line();
+            }
+            from = to;
+        }
     }
-    for (const auto& m : rec.endMarks())
+    for (const auto& m : rec.endMarks(snap))
         t.raw("mark").sp().num(m.x).sp().colour(m.rgb).sp().num(std::int64_t(m.width)).line();
-    for (const auto& m : rec.eventMarks())
+    for (const auto& m : rec.eventMarks(snap))
         t.raw("event").sp().num(std::int64_t(m.number)).sp().num(m.x).line();
-    if (const auto& n = rec.note()) {
+    if (const auto n = rec.note()) {
         t.raw("note").sp().raw(n->kind == OscNote::Kind::Measurement ? "measurement" : "axis");
         t.sp().num(std::int64_t(n->left)).sp().num(std::int64_t(n->top));
         for (double v : {n->x1, n->y1, n->x2, n->y2})
             t.sp().num(v);
-        t.sp().quoted(n->text).line();
+        t.sp().text(n->text, QStringLiteral("the note")).line();
     }
-    t.raw("end").line();
+    // The end counts the lines before it: a file missing some is noticed.
+    t.raw("end").sp().num(t.lines()).line();
     t.flush();
     return t.error();
 }
@@ -299,6 +339,10 @@ OscFileResult readText(QIODevice& in, OscDocument& doc, const QString& name,
     bool cut = false;
     bool ended = false;
     std::unordered_map<std::uint64_t, std::size_t> ids;
+    // Points go into their store a batch at a time, the fast way.
+    constexpr std::size_t BatchPoints = 4096;
+    std::vector<PointStore::Point> batch;
+    batch.reserve(BatchPoints);
     const auto bad = [&](const QString& what) {
         problem = QStringLiteral("\"%1\" is damaged at line %2: %3.")
                       .arg(name)
@@ -335,6 +379,8 @@ OscFileResult readText(QIODevice& in, OscDocument& doc, const QString& name,
             problem = notOurs(name);
         } else if (major > Major) {
             problem = newer(name, major, minor);
+        } else {
+            doc.formatMinor = minor;
         }
     }
     // Errors in the first line are never a torn tail.
@@ -356,7 +402,22 @@ OscFileResult readText(QIODevice& in, OscDocument& doc, const QString& name,
             continue;
         const std::string& key = f[0];
         if (key == "end") {
+            // Since 1.1 the end counts the lines before it.
+            std::int64_t before = 0;
+            const std::int64_t read = lines.lineNo() - 1;
+            if (f.size() >= 2 && (!parse(f[1], before) || before != read)) {
+                bad(QStringLiteral("%1 lines come before its end, which counts %2: a part of it "
+                                   "is missing")
+                        .arg(read)
+                        .arg(QString::fromStdString(f[1])));
+                break;
+            }
             ended = true;
+            break;
+        }
+        // Lines begin with a word; a bare number is a point beyond what its section counts.
+        if (std::isdigit(static_cast<unsigned char>(key[0])) || key[0] == '-' || key[0] == '+') {
+            bad(QStringLiteral("a point outside the points its section counts"));
             break;
         }
         if (key == "info" && f.size() >= 3) {
@@ -417,7 +478,45 @@ OscFileResult readText(QIODevice& in, OscDocument& doc, const QString& name,
             s.rgb = rgb;
             s.visible = visible != 0;
             s.lineWidth = width;
+            if (f[6].size() > MaxText || (f.size() >= 10 && f[9].size() > MaxText)) {
+                bad(QStringLiteral("a series' title or unit is longer than %1 bytes").arg(MaxText));
+                break;
+            }
             s.title = QString::fromStdString(f[6]);
+            if (f.size() >= 10) {
+                int twoLevel = 0;
+                double base = 0.0;
+                if (!parse(f[7], twoLevel) || !parseFinite(f[8], base) || std::abs(base) > 1e9) {
+                    bad(QStringLiteral("the series definition is not readable"));
+                    break;
+                }
+                s.meta.twoLevel = twoLevel != 0;
+                s.meta.baseLevel = base;
+                s.meta.unit = QString::fromStdString(f[9]);
+            }
+        } else if (key == "break" && f.size() >= 4) {
+            std::uint64_t id = 0;
+            std::uint64_t index = 0;
+            std::int64_t x = 0;
+            if (!parse(f[1], id) || !parse(f[2], index) || !parse(f[3], x)) {
+                bad(QStringLiteral("the break is not readable"));
+                break;
+            }
+            const auto it = ids.find(id);
+            if (it == ids.end()) {
+                bad(QStringLiteral("a break of series %1, which is not defined before it").arg(id));
+                break;
+            }
+            PointStore& store = doc.series[it->second].points;
+            if (index != store.appended()) {
+                bad(QStringLiteral("a break of series %1 comes after %2 of its points, but %3 "
+                                   "were read")
+                        .arg(id)
+                        .arg(index)
+                        .arg(store.appended()));
+                break;
+            }
+            store.addBreak(x);
         } else if (key == "points" && f.size() >= 3) {
             std::uint64_t id = 0;
             std::uint64_t count = 0;
@@ -432,6 +531,11 @@ OscFileResult readText(QIODevice& in, OscDocument& doc, const QString& name,
                 break;
             }
             PointStore& store = doc.series[it->second].points;
+            // Room for the points the section counts, as far as the bytes left can hold them
+            // (a point takes four at least).
+            store.reserve(
+                static_cast<std::size_t>(std::min<std::uint64_t>(count, lines.bytesLeft() / 4)));
+            batch.clear();
             for (std::uint64_t i = 0; i < count && readLine(); ++i) {
                 const std::size_t sp = line.find(' ');
                 std::int64_t x = 0;
@@ -441,8 +545,13 @@ OscFileResult readText(QIODevice& in, OscDocument& doc, const QString& name,
                     bad(QStringLiteral("a point is not readable"));
                     break;
                 }
-                store.append(x, y);
+                batch.push_back({x, y});
+                if (batch.size() == BatchPoints) {
+                    store.append(batch.data(), batch.size());
+                    batch.clear();
+                }
             }
+            store.append(batch.data(), batch.size());
         } else if (key == "mark" && f.size() >= 4) {
             OscRecording::EndMark m;
             if (!parse(f[1], m.x) || !parseColour(f[2], m.rgb) || !parse(f[3], m.width) ||
@@ -478,10 +587,15 @@ OscFileResult readText(QIODevice& in, OscDocument& doc, const QString& name,
                 bad(QStringLiteral("the note is not readable"));
                 break;
             }
+            if (f[8].size() > MaxText) {
+                bad(QStringLiteral("the note is longer than %1 bytes").arg(MaxText));
+                break;
+            }
             n.text = QString::fromStdString(f[8]);
             doc.note = n;
         } else if (key == "info" || key == "axes" || key == "stream" || key == "series" ||
-                   key == "points" || key == "mark" || key == "note" || key == "event") {
+                   key == "points" || key == "mark" || key == "note" || key == "event" ||
+                   key == "break") {
             bad(QStringLiteral("\"%1\" lacks fields").arg(QString::fromStdString(key)));
             break;
         } else {

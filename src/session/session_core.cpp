@@ -49,20 +49,6 @@ QString messageOf(const std::exception_ptr& error) {
     }
 }
 
-// A new recording with the series of `old` (titles, colours, axes, states, widths), no
-// points and no marks: what a clear leaves.
-std::shared_ptr<OscRecording> successorOf(const OscRecording& old) {
-    auto next = std::make_shared<OscRecording>();
-    for (const auto& s : old.series()) {
-        OscSeries* copy = next->addSeries(s->title(), s->colour(), s->axis());
-        copy->setActive(s->isActive());
-        copy->setLineWidth(s->lineWidth());
-    }
-    next->setLeftMax(old.leftMax());
-    next->setCustomMax(old.customMax());
-    return next;
-}
-
 } // namespace
 
 SessionCore::SessionCore(const Options& options, LinkThread& thread, PromptRelay& prompts)
@@ -461,6 +447,7 @@ void SessionCore::mark() {
         return;
     const std::int64_t x = m_engine->recordingTime(m);
     const int number = rec->addEventMark(x);
+    rec->publishFrame();
     m_o.log->add(ColouredLines::Navy, QStringLiteral("Mark %1 at %2 ms").arg(number).arg(x));
     emit marked(m, number, x);
     if (m_o.menu->isOn(MenuState::Show_oscillogram))
@@ -474,7 +461,7 @@ void SessionCore::clearRecording(bool restartTimeLine) {
     const std::shared_ptr<OscRecording> old = recording(m);
     if (!old)
         return;
-    std::shared_ptr<OscRecording> next = successorOf(*old);
+    std::shared_ptr<OscRecording> next = old->successor();
     if (restartTimeLine) {
         // A running stream's time line starts again here.
         const bool streaming = m_engine->streams(m);
@@ -482,11 +469,14 @@ void SessionCore::clearRecording(bool restartTimeLine) {
         if (streaming)
             next->addStreamStart(0, m_pump->wallClock().addMSecs(start - m_pump->nowMs()));
     } else {
-        // The time stamps go on; the stream in progress keeps its start.
-        for (const OscStreamStart& s : old->streamStarts())
-            if (m_engine->streams(m) && s.x <= m_engine->OscTime())
-                next->addStreamStart(s.x, s.wall.toDateTime());
+        // The time stamps go on; the stream in progress keeps its start (the last one).
+        const OscRecording::StreamStarts starts = old->streamStarts();
+        if (m_engine->streams(m) && starts.size() > 0) {
+            const OscStreamStart& s = starts[starts.size() - 1];
+            next->addStreamStart(s.x, s.wall.toDateTime());
+        }
     }
+    next->publishFrame();
     replaceRecording(m, std::move(next));
     publishStatus();
 }
@@ -651,20 +641,8 @@ void SessionCore::replaceRecording(int module, std::shared_ptr<OscRecording> nex
         old = std::exchange(slot(module), next);
     }
     // The registers' series move to the new recording, line for line.
-    if (old) {
-        const auto& before = old->series();
-        const auto& after = next->series();
-        const RegisterRangeT range = RegisterRange(module);
-        for (int r = std::max(range.first, 1); r <= std::min(range.last, RegisterCount); ++r) {
-            SeriesControl*& series = RegisterTable[r].Series;
-            if (!series)
-                continue;
-            const auto it = std::find_if(before.begin(), before.end(),
-                                         [series](const auto& s) { return s.get() == series; });
-            const auto index = std::size_t(it - before.begin());
-            series = it != before.end() && index < after.size() ? after[index].get() : nullptr;
-        }
-    }
+    if (old)
+        OscilloSeriesRule::moveRows(*old, *next);
     m_rule->setRecording(module, next.get());
     if (auto& j = m_journals[static_cast<std::size_t>(module)]) {
         // What the old recording held is either saved or cleared on purpose.
@@ -881,8 +859,10 @@ void SessionCore::repaint(int module) {
 }
 
 void SessionCore::setEndOsc(int module, std::uint32_t rgb, std::int64_t x) {
-    if (const std::shared_ptr<OscRecording> rec = recording(module))
+    if (const std::shared_ptr<OscRecording> rec = recording(module)) {
         rec->addEndMark(rgb, x);
+        rec->publishFrame();
+    }
     // A run ended: what it recorded goes to the journal now, not within the second.
     if (OscJournal* j = journal(module); j && j->isEnabled())
         j->flush();
@@ -892,8 +872,10 @@ void SessionCore::setEndOsc(int module, std::uint32_t rgb, std::int64_t x) {
 void SessionCore::streamStarted(int module, std::int64_t x) {
     if (module != ModuleEcu && module != ModuleAt)
         return;
-    if (const std::shared_ptr<OscRecording> rec = recording(module))
+    if (const std::shared_ptr<OscRecording> rec = recording(module)) {
         rec->addStreamStart(x, m_pump->wallClock());
+        rec->publishFrame();
+    }
     publishStatus();
 }
 
@@ -921,12 +903,20 @@ void SessionCore::autosave(int module, const QString& label) {
     if (module == current) {
         clearRecording(true);
     } else {
-        replaceRecording(module, successorOf(*rec));
+        replaceRecording(module, rec->successor());
         m_engine->restartTimeLine(module);
     }
 }
 
+void SessionCore::frameArrives(int module, std::int64_t previousX, std::int64_t x) {
+    if (const std::shared_ptr<OscRecording> rec = recording(module))
+        rec->breakIfGap(previousX, x);
+}
+
 void SessionCore::frameDone(int module) {
+    // The frame's points, its panel values and its figures are published together.
+    if (const std::shared_ptr<OscRecording> rec = recording(module))
+        rec->publishFrame();
     if (validModule(module))
         recordLinkQuality(module);
     m_live.publish();

@@ -135,6 +135,7 @@ public:
     void setEndOsc(int module, std::uint32_t rgb, std::int64_t x) override;
     void streamStarted(int module, std::int64_t x) override;
     void autosave(int module, const QString& label) override;
+    void frameArrives(int module, std::int64_t previousX, std::int64_t x) override;
     void frameDone(int module) override;
     void streamTick(int module) override;
 

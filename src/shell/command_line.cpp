@@ -5,6 +5,7 @@
 #include "recording/recording.h"
 
 #include <QCommandLineParser>
+#include <QLocale>
 #include <QStringList>
 
 #include <cstdio>
@@ -12,6 +13,7 @@
 namespace {
 
 const QString ExportOption = QStringLiteral("export-csv");
+const QString FormatOption = QStringLiteral("csv-format");
 
 void print(std::FILE* to, const QString& text) {
     const QByteArray bytes = text.toLocal8Bit() + '\n';
@@ -20,8 +22,10 @@ void print(std::FILE* to, const QString& text) {
 
 int runExport(const QCommandLineParser& parser) {
     const QStringList files = parser.positionalArguments();
-    if (files.size() != 2) {
-        print(stderr, QStringLiteral("Usage: zedovudera --export-csv FILE.tee OUT.csv"));
+    const QString form = parser.value(FormatOption).trimmed().toLower();
+    if (files.size() != 2 || (form != QLatin1String("point") && form != QLatin1String("locale"))) {
+        print(stderr, QStringLiteral("Usage: zedovudera --export-csv FILE.tee OUT.csv "
+                                     "[--csv-format point|locale]"));
         return 2;
     }
     OscDocument doc;
@@ -32,7 +36,9 @@ int runExport(const QCommandLineParser& parser) {
     }
     OscRecording recording;
     recording.assign(std::move(doc));
-    r = exportCsv(recording, files[1]);
+    r = exportCsv(recording, files[1],
+                  form == QLatin1String("locale") ? OscCsvFormat::forLocale(QLocale::system())
+                                                  : OscCsvFormat{});
     if (!r) {
         print(stderr, r.error);
         return 1;
@@ -50,6 +56,11 @@ HeadlessMode ExportCsvMode() {
             QStringLiteral(
                 "Writes the oscillogram FILE.tee as a table OUT.csv (- for standard output), "
                 "without a window.")));
+        parser.addOption(QCommandLineOption(
+            FormatOption,
+            QStringLiteral("With --export-csv: point (default) or locale (a semicolon and a "
+                           "decimal comma where the system locale writes numbers so)."),
+            QStringLiteral("form"), QStringLiteral("point")));
         parser.addPositionalArgument(QStringLiteral("FILE.tee OUT.csv"),
                                      QStringLiteral("The files of --export-csv."));
     };

@@ -64,7 +64,9 @@ TEST_F(Stream, StartStreamsConvertsAndStopsOnTheStopClick) {
     // Four frames (values address + frame number) and the closing pass.
     EXPECT_EQ(raws(13), (std::vector<std::uint8_t>{0x0C, 0x0D, 0x0E, 0x0F, 0x0F}));
     EXPECT_EQ(raws(14), (std::vector<std::uint8_t>{0x0D, 0x0E, 0x0F, 0x10, 0x10}));
-    const std::int64_t end = 10 + 150 + 20 + 2; // stop, then the 0xCF 2 ms later
+    // The closing pass, the end mark and the next stream's offset stand at the last
+    // frame's time, not at the stop's answer: no point where no frame came.
+    const std::int64_t end = 160;
     EXPECT_EQ(times(13), (std::vector<std::int64_t>{10, 60, 110, 160, end}));
     EXPECT_EQ(rig.engine.TimeOffset(ModuleEcu), end);
     for (const auto& c : rig.converters.calls) {
@@ -98,7 +100,7 @@ TEST_F(Stream, FrameTimeIsTheArrivalOfItsLastByte) {
     rig.unit.chunkGapMs = 7;
     stopAt(270 + 10 + 50 * 2 + 20);
     rig.engine.StartClick();
-    EXPECT_EQ(times(13), (std::vector<std::int64_t>{17, 67, 117, 130 + 2}));
+    EXPECT_EQ(times(13), (std::vector<std::int64_t>{17, 67, 117, 117}));
     EXPECT_EQ(raws(14), (std::vector<std::uint8_t>{0x0D, 0x0E, 0x0F, 0x0F}));
 }
 
@@ -113,7 +115,7 @@ TEST_F(Stream, FramesAreTakenFromWhateverTheArrivalsHold) {
     rig.engine.StartClick();
     EXPECT_EQ(raws(13), (std::vector<std::uint8_t>{0x10, 0x20, 0x30, 0x40, 0x40}));
     EXPECT_EQ(raws(14), (std::vector<std::uint8_t>{0x11, 0x21, 0x31, 0x41, 0x41}));
-    EXPECT_EQ(times(13), (std::vector<std::int64_t>{9, 20, 20, 30, 100 + 2}));
+    EXPECT_EQ(times(13), (std::vector<std::int64_t>{9, 20, 20, 30, 30}));
     const QStringList extracted = rig.logLines().filter("Packet extracted: ");
     EXPECT_EQ(extracted,
               (QStringList{"Packet extracted: 1234FF021011", "Packet extracted: FF022021",
@@ -343,7 +345,7 @@ TEST(StreamMidnight, TimeLineRunsOnAcrossMidnight) {
     ASSERT_EQ(calls.size(), 121u + 1);
     for (size_t i = 0; i + 1 < calls.size(); ++i)
         EXPECT_EQ(calls[i].oscTime, 10 + 1000 * std::int64_t(i));
-    EXPECT_EQ(rig.engine.TimeOffset(ModuleEcu), 120500 + 2);
+    EXPECT_EQ(rig.engine.TimeOffset(ModuleEcu), 10 + 1000 * 120) << "the last frame's time";
 }
 
 TEST_F(Stream, SelectionChangedInsideAFrameKeepsTheFrame) {

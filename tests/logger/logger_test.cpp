@@ -57,6 +57,10 @@ INSTANTIATE_TEST_SUITE_P(
                   1,
                   "'5x' is no duration"},
         ParseCase{"NothingToWrite", {"--port", "5"}, 1, "nothing to write"},
+        ParseCase{"BadCsvFormat",
+                  {"--port", "5", "--csv", "a.csv", "--csv-format", "excel"},
+                  1,
+                  "--csv-format is point or locale"},
         ParseCase{"UnknownOption", {"--port", "5", "--colour"}, 1, "colour"},
         ParseCase{"Help", {"--help"}, 0, "--clear-faults"}),
     CaseName());
@@ -92,6 +96,11 @@ TEST(LoggerOptions, PortsDurationsAndWhatNeedsAStream) {
     EXPECT_EQ(full.options->registers, (QStringList{"0x0C", "Throttle"}));
     EXPECT_EQ(full.options->durationMs, 1800000);
     EXPECT_TRUE(full.options->stream);
+    EXPECT_FALSE(full.options->csvLocale);
+    const LoggerParse local = ParseLoggerArguments(args << "--csv-format"
+                                                        << "locale");
+    ASSERT_TRUE(local.options);
+    EXPECT_TRUE(local.options->csvLocale);
 }
 
 // ---- the program

@@ -32,6 +32,7 @@ protected:
             maf->addPoint(x, 1.5);
             rpm->addPoint(x, 80);
         }
+        w.recording().publishFrame();
         w.setWindowState(Qt::WindowNoState);
         w.show();
         w.resize(1200, 700);

@@ -69,6 +69,7 @@ TEST_F(ChartTest, DrawsEachLineInItsColourOnItsScaleWithVerticalLampEdges) {
     OscSeries* steady = rec.addSeries("O2", Steady, OscAxis::Custom);
     for (int x = 0; x <= 60000; x += 33)
         steady->addPoint(x, 3.0);
+    rec.publishFrame();
     rec.setLeftMax(60); // lamp levels a few pixels apart
     const QImage img = render();
 
@@ -95,6 +96,7 @@ TEST_F(ChartTest, WholeDayViewKeepsSpikesOfADenseLine) {
     const std::int64_t spikeAt = 5 * 3600 * 1000;
     for (std::int64_t x = 0; x < 10 * 3600 * 1000; x += 33)
         s->addPoint(double(x), x == spikeAt - spikeAt % 33 ? 5.0 : 2.0);
+    rec.publishFrame();
     rec.setTimeRange(0, 10.0 * 3600 * 1000);
     const QImage img = render();
     const int x = px(double(spikeAt));
@@ -112,6 +114,7 @@ TEST_F(ChartTest, EndMarksStayWhenThePointsAreCleared) {
     s->addPoint(2000, 81);
     rec.addEndMark(0xFF0000, 30000);
     rec.addEndMark(0x008000, 45000);
+    rec.publishFrame();
     rec.clearPoints();
     EXPECT_TRUE(s->points().empty());
     ASSERT_EQ(chart.endMarkLineCount(), 2u);

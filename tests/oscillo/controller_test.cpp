@@ -99,7 +99,7 @@ TEST_F(Controller, TimeLineRunsOnAcrossStreamsAndStartsAtZeroAfterAClear) {
     EXPECT_GE(x[n1], end1);
     EXPECT_LT(x[n1] - end1, 300);
     EXPECT_TRUE(std::is_sorted(x.begin(), x.end()));
-    EXPECT_EQ(line()->points().runCount(), 1);
+    EXPECT_EQ(line()->points().runCount(), 2) << "the line breaks between the streams";
     // Each "&Start" left a red mark at the end of its stream.
     ASSERT_EQ(ecu->recording().endMarks().size(), 2u);
     EXPECT_EQ(ecu->recording().endMarks()[0].x, end1);
@@ -281,7 +281,7 @@ TEST_F(Controller, AutosaveAfterARunSavesAndClears) {
     EXPECT_EQ(doc.marks.size(), 2u) << "both runs since the last clear";
     QFile text(dir.filePath(files[0]));
     ASSERT_TRUE(text.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(text.readLine().startsWith("ZedoVudera oscillogram text 1."));
+    EXPECT_TRUE(text.readLine().startsWith("ZedoVudera oscillogram text 1.1"));
 
     stream(1);
     EXPECT_LT(line()->points().at(0).x, 300) << "the time line restarted";

@@ -79,7 +79,7 @@ TEST_F(Files, SaveDialogWritesTheChosenType) {
         {1, "pic", "pic.png", QByteArray("\x89PNG\r\n\x1a\n", 8)},
         {2, "pic", "pic.svg", QByteArray("<?xml")},
         {3, "pic", "pic.pdf", QByteArray("%PDF")},
-        {4, "table", "table.csv", QByteArray("Time (ms),Wall clock,Engine speed,")},
+        {4, "table", "table.csv", QByteArray("Time (ms),Wall clock,Engine speed (rpm),")},
     };
     for (const Case& c : cases) {
         dialogs.saveName = path(c.name);
@@ -190,6 +190,7 @@ TEST_F(Files, RecoveryOffersWhatACrashLeft) {
         OscSeries* s = rec.addSeries(QStringLiteral("v"), 0, OscAxis::Left);
         for (int i = 0; i < points; ++i)
             s->addPoint(i * 10, i);
+        rec.publishFrame();
         OscJournal j(rec, journals, 2,
                      [] { return QDateTime(QDate(2024, 12, 9), QTime(14, 5, 33)); });
         EXPECT_TRUE(j.flush());

@@ -76,9 +76,11 @@ TEST(FormOscillo, ClearButtonEmptiesTheLinesAndKeepsThemButNotTheMarks) {
     const std::shared_ptr<OscRecording> before = w.recordingPtr();
     OscSeries* s = before->addSeries("Coolant Temp", 0x000000, OscAxis::Left);
     s->addPoint(130000, 80);
+    before->publishFrame();
     s->setActive(false);
     before->setTimeRange(120000, 180000);
     w.Set_EndOsc(0xFF0000, 125000);
+    before->publishFrame();
     w.Clear_Button->click();
     // A new recording with the same lines, empty, and without the old run's marks.
     const OscRecording& rec = w.recording();
@@ -106,6 +108,7 @@ TEST(FormOscillo, ScrollBarFollowsTheTimeAxisAndMovesIt) {
     OscSeries* s = rec.addSeries("Vehicle Speed", 0x000000, OscAxis::Left);
     s->addPoint(0, 1);
     s->addPoint(600000, 1);
+    rec.publishFrame();
     rec.setTimeRange(120000, 180000);
     EXPECT_EQ(w.ChartScrollBar1->value(), 120000);
     EXPECT_GE(w.ChartScrollBar1->maximum(), 600000 - 60000);

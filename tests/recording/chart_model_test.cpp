@@ -261,6 +261,7 @@ TEST_F(Hover, FindsTheNearestVisibleLineAndItsValue) {
         maf->addPoint(x, 1.25 + x / 10000.0);
         rpm->addPoint(x, 80);
     }
+    rec.publishFrame();
     auto hit = HoverLookup::find(rec.series(), f, at(5000, 1.75, OscAxis::Custom) + QPointF(1, 2));
     ASSERT_TRUE(hit);
     EXPECT_EQ(hit->series, maf);
@@ -285,9 +286,20 @@ TEST_F(Hover, BetweenFarReadingsShowsTheOneInForce) {
     OscSeries* s = rec.addSeries("Coolant Temp", 0, OscAxis::Left);
     s->addPoint(1000, 80);
     s->addPoint(9000, 80);
+    rec.publishFrame();
     auto hit = HoverLookup::find(rec.series(), f, at(5000, 80));
     ASSERT_TRUE(hit);
     EXPECT_EQ(hit->point, (PointStore::Point{1000, 80.0f}));
+}
+
+TEST_F(Hover, AcrossAGapFindsNoLine) {
+    OscSeries* s = rec.addSeries("Coolant Temp", 0, OscAxis::Left);
+    s->addPoint(1000, 80);
+    rec.addBreak(1000);
+    s->addPoint(9000, 80);
+    rec.publishFrame();
+    EXPECT_FALSE(HoverLookup::find(rec.series(), f, at(5000, 80)));
+    EXPECT_TRUE(HoverLookup::find(rec.series(), f, at(9000, 80)));
 }
 
 TEST_F(Hover, ValueText) {
@@ -303,6 +315,7 @@ TEST_F(Hover, DenseDayStillFindsTheSpike) {
     const std::int64_t spike = 5 * 3600 * 1000 + 3;
     for (std::int64_t x = 0; x < 10 * 3600 * 1000; x += 33)
         s->addPoint(double(x), x == spike - spike % 33 ? 120.0 : 20.0);
+    rec.publishFrame();
     ChartFrame day = f;
     day.timeHi = 10.0 * 3600 * 1000;
     const QPointF top(day.pixelOfTime(double(spike)), day.pixelOfLeft(120));

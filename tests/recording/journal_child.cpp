@@ -21,6 +21,7 @@ int main(int argc, char** argv) {
     for (long i = 0; i < 50'000'000; ++i) {
         for (int k = 0; k < 3; ++k)
             s[k]->addPoint(double(i) * 20.0, double((i * (k + 3)) % 1000) / 4.0);
+        rec.publishFrame();
         if (i % 50 == 49) {
             if (!journal.flush())
                 return 1;

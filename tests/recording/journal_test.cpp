@@ -54,6 +54,7 @@ TEST_F(Journal, ReadsBackAsTheRecordingAfterEveryFlush) {
     rec.addEndMark(0x0000FF, 300000);
     OscSeries* late = rec.addSeries(QStringLiteral("late"), 0x111111, OscAxis::Left);
     late->addPoint(1, 2);
+    rec.publishFrame();
     ASSERT_TRUE(journal->flush());
     EXPECT_LT(journal->bytesWritten() - first, 400) << "a flush appends only what is new";
     OscRecording back;
@@ -67,6 +68,7 @@ TEST_F(Journal, SaveStartsAfreshClearAndDiscardRemove) {
     OscSeries* s = rec.addSeries(QStringLiteral("v"), 0, OscAxis::Left);
     for (int i = 0; i < 10; ++i)
         s->addPoint(i, i);
+    rec.publishFrame();
     ASSERT_TRUE(journal->flush());
     const QString before = journal->path();
     journal->restart();
@@ -74,6 +76,7 @@ TEST_F(Journal, SaveStartsAfreshClearAndDiscardRemove) {
     ASSERT_TRUE(journal->flush());
     EXPECT_TRUE(journals(dir.path()).isEmpty()) << "nothing new since the save";
     s->addPoint(10, 10);
+    rec.publishFrame();
     ASSERT_TRUE(journal->flush());
     OscRecording back;
     load(journal->path(), back);
@@ -83,15 +86,53 @@ TEST_F(Journal, SaveStartsAfreshClearAndDiscardRemove) {
     rec.clearPoints();
     EXPECT_TRUE(journals(dir.path()).isEmpty());
     s->addPoint(11, 11);
+    rec.publishFrame();
     ASSERT_TRUE(journal->flush());
     EXPECT_EQ(journals(dir.path()).size(), 1);
     journal->discard();
     EXPECT_TRUE(journals(dir.path()).isEmpty());
 }
 
+// Breaks reach the journal in their places, also one that comes after the last point
+// flushed; after a save, the fresh journal counts its breaks from its own first point.
+TEST_F(Journal, KeepsTheBreaksInTheirPlaces) {
+    OscSeries* s = rec.addSeries(QStringLiteral("v"), 0, OscAxis::Left);
+    for (int i = 0; i < 10; ++i)
+        s->addPoint(i * 10, i);
+    rec.publishFrame();
+    ASSERT_TRUE(journal->flush());
+    rec.addBreak(90); // the stream ends: no point comes with it
+    rec.publishFrame();
+    ASSERT_TRUE(journal->flush());
+    for (int i = 10; i < 15; ++i)
+        s->addPoint(i * 10 + 1000, i);
+    rec.publishFrame();
+    ASSERT_TRUE(journal->flush());
+    OscRecording back;
+    load(journal->path(), back);
+    ExpectSameRecording(rec, back);
+    using B = PointStore::Break;
+    EXPECT_EQ(BreaksOf(back.series()[0]->points()), (std::vector<B>{{10, 90}}));
+
+    journal->restart(); // a save took all of it
+    s->addPoint(3000, 1);
+    s->addPoint(3010, 2);
+    rec.addBreak(3010);
+    s->addPoint(5000, 3);
+    rec.publishFrame();
+    ASSERT_TRUE(journal->flush());
+    OscRecording after;
+    load(journal->path(), after);
+    ASSERT_EQ(after.series().size(), 1u);
+    EXPECT_EQ(PointsOf(after.series()[0]->points()),
+              (std::vector<PointStore::Point>{{3000, 1.0f}, {3010, 2.0f}, {5000, 3.0f}}));
+    EXPECT_EQ(BreaksOf(after.series()[0]->points()), (std::vector<B>{{2, 3010}}));
+}
+
 // A journal is held while its program runs; once nobody holds it, it is a crash's.
 TEST_F(Journal, OnlyJournalsNobodyHoldsAreOrphans) {
     rec.addSeries(QStringLiteral("v"), 0, OscAxis::Left)->addPoint(1, 1);
+    rec.publishFrame();
     ASSERT_TRUE(journal->flush());
     const QString path = journal->path();
     EXPECT_TRUE(OscJournal::claimOrphans(dir.path()).empty());

@@ -1,4 +1,5 @@
 #include "recording/point_store.h"
+#include "recording/samples.h"
 #include "support/case_name.h"
 
 #include <gtest/gtest.h>
@@ -32,6 +33,7 @@ std::vector<Point> fill(PointStore& store, std::size_t n, std::uint32_t seed, in
         pts.push_back({x, y});
         EXPECT_TRUE(store.append(x, y));
     }
+    store.publish();
     return pts;
 }
 
@@ -269,6 +271,7 @@ TEST(PointStore, DecimationKeepsLampEdgesVertical) {
                 pts.push_back({x, y});
             }
         }
+        store.publish();
         const double x0 = 0.0, x1 = static_cast<double>(x) + 1000.0;
         const int columns = 1000;
         std::vector<PointStore::Polyline> out;
@@ -297,6 +300,7 @@ TEST(PointStore, TimeGoingBackOpensAnotherRun) {
         store.append(x, static_cast<float>(x));
     store.append(50, -1.0f); // earlier than the last point
     store.append(60, -2.0f);
+    store.publish();
     EXPECT_EQ(store.runCount(), 2);
     EXPECT_EQ(store.at(3), (Point{50, -1.0f}));
     EXPECT_EQ(store.at(4), (Point{60, -2.0f}));
@@ -314,8 +318,140 @@ TEST(PointStore, TimeGoingBackOpensAnotherRun) {
     EXPECT_EQ(out[1].size(), 2u);
     // A gap wider than a chunk's 32-bit offset inside one chunk opens a run too.
     store.append(60 + (std::int64_t{1} << 33), 1.0f);
+    store.publish();
     EXPECT_EQ(store.runCount(), 3);
     EXPECT_EQ(store.last(), (Point{60 + (std::int64_t{1} << 33), 1.0f}));
+}
+
+// A reader that sees the first n points (a snapshot, or points appended but not yet
+// published) reads exactly what a store holding only them would give, wherever n cuts a
+// chunk or a summary node: the nodes of groups not yet complete are never used.
+TEST(PointStore, ReadsAsOfACountMatchAStoreOfThatPrefix) {
+    const std::size_t C = PointStore::ChunkPoints;
+    PointStore whole;
+    const auto pts = fill(whole, 2 * C + 700, 13, 3);
+    whole.append(pts.back().x + 10, 1e6f); // appended, not published: never seen
+    for (std::size_t n : {std::size_t{1}, std::size_t{15}, std::size_t{16}, std::size_t{17},
+                          std::size_t{127}, std::size_t{129}, std::size_t{1023}, std::size_t{1025},
+                          C - 1, C, C + 1, C + 1500, 2 * C + 700, 2 * C + 701}) {
+        SCOPED_TRACE(n);
+        const std::size_t m = std::min(n, pts.size());
+        PointStore prefix;
+        for (std::size_t i = 0; i < m; ++i)
+            prefix.append(pts[i].x, pts[i].y);
+        prefix.publish();
+        const double x0 = static_cast<double>(pts.front().x);
+        const double x1 = static_cast<double>(pts.back().x);
+        std::vector<PointStore::Polyline> a, b;
+        whole.decimate(x0, x1, 50, a, n); // a few hundred points a column: summary nodes
+        prefix.decimate(x0, x1, 50, b);
+        EXPECT_EQ(a, b);
+        whole.decimate(x0, x1, 1600, a, n);
+        prefix.decimate(x0, x1, 1600, b);
+        EXPECT_EQ(a, b);
+        const auto r = whole.valueRange(n);
+        const auto q = prefix.valueRange();
+        ASSERT_TRUE(r && q);
+        EXPECT_EQ(r->min, q->min);
+        EXPECT_EQ(r->max, q->max);
+        const std::int64_t mid = pts[m / 2].x;
+        EXPECT_EQ(whole.minMax(mid, pts.back().x, n)->max, prefix.minMax(mid, pts.back().x)->max);
+        EXPECT_EQ(whole.lastX(n), prefix.lastX());
+        EXPECT_EQ(whole.pointAtOrBefore(pts.back().x + 100, n),
+                  prefix.pointAtOrBefore(pts.back().x + 100));
+    }
+}
+
+// A break keeps the line from joining the points around it, also where the time line goes
+// on at the same X (the next stream starts where the last one ended); in a gap no value is
+// in force.
+TEST(PointStore, BreaksSplitTheLineAndLeaveNoValueInTheGap) {
+    PointStore store;
+    for (std::int64_t x : {0, 100, 200})
+        store.append(x, static_cast<float>(x) / 10);
+    store.addBreak(200); // the stream ends
+    store.addBreak(250); // nothing since: the first break stands
+    store.append(200, 5.0f);
+    store.append(300, 6.0f);
+    store.addBreak(300); // two seconds without a frame follow
+    store.append(2300, 7.0f);
+    store.append(2400, 8.0f);
+    store.addBreak(2400); // the last stream ends
+    EXPECT_EQ(store.breakCount(), 0u) << "not published yet";
+    store.publish();
+
+    using B = PointStore::Break;
+    ASSERT_EQ(store.breakCount(), 3u);
+    EXPECT_EQ(store.breakAt(0), (B{3, 200}));
+    EXPECT_EQ(store.breakAt(1), (B{5, 300}));
+    EXPECT_EQ(store.breakAt(2), (B{7, 2400}));
+    EXPECT_EQ(store.breakCount(3), 1u);
+    EXPECT_EQ(store.breakCount(6), 2u);
+    EXPECT_EQ(store.runCount(), 3);
+
+    std::vector<PointStore::Polyline> lines;
+    for (int columns : {1600, 4}) { // drawn as they are, and per column
+        store.decimate(-100, 3000, columns, lines);
+        ASSERT_EQ(lines.size(), 3u) << columns;
+        EXPECT_EQ(lines[0].back(), (Point{200, 20.0f})) << columns;
+        EXPECT_EQ(lines[1].front(), (Point{200, 5.0f})) << columns;
+        EXPECT_EQ(lines[1].back(), (Point{300, 6.0f})) << columns;
+        EXPECT_EQ(lines[2].front(), (Point{2300, 7.0f})) << columns;
+    }
+
+    const std::pair<std::int64_t, std::optional<Point>> readings[] = {
+        {150, Point{100, 10.0f}},  {200, Point{200, 5.0f}},   {250, Point{200, 5.0f}},
+        {300, Point{300, 6.0f}},   {301, std::nullopt},       {1000, std::nullopt},
+        {2350, Point{2300, 7.0f}}, {2400, Point{2400, 8.0f}}, {5000, std::nullopt},
+        {-1, std::nullopt},
+    };
+    for (const auto& [x, want] : readings)
+        EXPECT_EQ(store.pointAtOrBefore(x), want) << "at " << x;
+    // Seen as of the first stream alone, its end is a break already.
+    EXPECT_EQ(store.pointAtOrBefore(1000, 3), std::nullopt);
+    EXPECT_EQ(store.pointAtOrBefore(199, 3), (Point{100, 10.0f}));
+}
+
+// Appending many at once (a loader's way) builds the same store as one by one: the same
+// points, runs, breaks and summaries, wherever the batches begin and end.
+TEST(PointStore, AppendingManyAtOnceEqualsOneByOne) {
+    std::vector<Point> pts;
+    {
+        PointStore scratch;
+        pts = fill(scratch, 3 * PointStore::ChunkPoints + 333, 21, 40, 5000);
+    }
+    pts[700].y = std::numeric_limits<float>::quiet_NaN(); // refused either way
+    pts[9000].x = pts[8999].x - 50;                       // back in time: a new run
+    pts[11000].x += std::int64_t{1} << 33;                // beyond a chunk's offsets
+    for (std::size_t i = 11001; i < pts.size(); ++i)
+        pts[i].x += std::int64_t{1} << 33;
+    PointStore one;
+    PointStore many;
+    std::size_t taken = 0;
+    for (std::size_t from = 0, batch = 1; from < pts.size(); from += batch, batch = batch * 3 + 1) {
+        const std::size_t n = std::min(batch, pts.size() - from);
+        for (std::size_t i = from; i < from + n; ++i)
+            one.append(pts[i].x, pts[i].y);
+        taken += many.append(pts.data() + from, n);
+        if (from > 5000 && from < 9000) {
+            one.addBreak(pts[from + n - 1].x);
+            many.addBreak(pts[from + n - 1].x);
+        }
+    }
+    one.publish();
+    many.publish();
+    EXPECT_EQ(taken, pts.size() - 1);
+    EXPECT_EQ(PointsOf(many), PointsOf(one));
+    EXPECT_EQ(many.runCount(), one.runCount());
+    EXPECT_EQ(BreaksOf(many), BreaksOf(one));
+    std::vector<PointStore::Polyline> a, b;
+    for (int columns : {7, 60, 1600}) {
+        many.decimate(0, 1e12, columns, a);
+        one.decimate(0, 1e12, columns, b);
+        EXPECT_EQ(a, b) << columns;
+    }
+    EXPECT_EQ(many.valueRange()->min, one.valueRange()->min);
+    EXPECT_EQ(many.minMax(2000, 90000)->max, one.minMax(2000, 90000)->max);
 }
 
 TEST(PointStore, RefusesNonNumbersAndClearsToEmpty) {
@@ -332,6 +468,7 @@ TEST(PointStore, RefusesNonNumbersAndClearsToEmpty) {
     store.decimate(0, 1 << 30, 100, out);
     EXPECT_TRUE(out.empty());
     store.append(5, 1.0f);
+    store.publish();
     EXPECT_EQ(store.at(0), (Point{5, 1.0f}));
 }
 

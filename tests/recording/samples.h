@@ -10,20 +10,37 @@
 
 #include <cstdint>
 #include <limits>
+#include <type_traits>
 #include <vector>
 
 // A recording that uses every field a file keeps, with the awkward cases in it: a title
 // with quotes, a backslash, a line break and Cyrillic; a lamp's vertical edge (two points
 // at one X); time going back (a second run); X far beyond 32 bits; the extremes of a
-// float; a hidden series; an empty series.
+// float; a hidden series; an empty series; a break inside a line and one after its last
+// point; a lamp's levels and a unit.
 inline void FillSample(OscRecording& rec, int speedPoints = 5000) {
-    OscSeries* a = rec.addSeries(QStringLiteral("Engine speed"), 0x800000, OscAxis::Left);
-    OscSeries* b =
-        rec.addSeries(QStringLiteral("Lamp \"idle\" \\ on\nДроссель"), 0x00FFFF, OscAxis::Custom);
+    OscSeriesDef speed;
+    speed.title = QStringLiteral("Engine speed");
+    speed.rgb = 0x800000;
+    speed.meta.unit = QStringLiteral("rpm");
+    OscSeries* a = rec.addSeries(speed);
+    OscSeriesDef lamp;
+    lamp.title = QStringLiteral("Lamp \"idle\" \\ on\nДроссель");
+    lamp.rgb = 0x00FFFF;
+    lamp.axis = OscAxis::Custom;
+    lamp.meta = {true, 57.0, QString()};
+    OscSeries* b = rec.addSeries(lamp);
     OscSeries* c = rec.addSeries(QStringLiteral("Unused"), 0xFFFFFF, OscAxis::Left);
     OscSeries* d = rec.addSeries(QStringLiteral("Far"), 0x123456, OscAxis::Custom);
-    for (int i = 0; i < speedPoints; ++i)
+    rec.addStreamStart(0, QDateTime::fromString(QStringLiteral("2024-12-09T14:05:33.120+01:00"),
+                                                Qt::ISODateWithMs));
+    rec.addStreamStart(61234, QDateTime::fromString(QStringLiteral("2024-12-09T15:00:00.005+01:00"),
+                                                    Qt::ISODateWithMs));
+    for (int i = 0; i < speedPoints; ++i) {
+        if (i == speedPoints / 2)
+            rec.addBreak((i - 1) * 37); // no frame for a while
         a->addPoint(i * 37.0, 800.0 + (i % 91) * 0.1);
+    }
     b->addPoint(0, 0);
     b->addPoint(1500, 0);
     b->addPoint(1500, 1); // an edge
@@ -42,10 +59,6 @@ inline void FillSample(OscRecording& rec, int speedPoints = 5000) {
     rec.setTimeRange(60000.5, 120000.25);
     rec.setLeftMax(280);
     rec.setCustomMax(11);
-    rec.addStreamStart(0, QDateTime::fromString(QStringLiteral("2024-12-09T14:05:33.120+01:00"),
-                                                Qt::ISODateWithMs));
-    rec.addStreamStart(61234, QDateTime::fromString(QStringLiteral("2024-12-09T15:00:00.005+01:00"),
-                                                    Qt::ISODateWithMs));
     OscNote n;
     n.kind = OscNote::Kind::Measurement;
     n.left = 412;
@@ -56,6 +69,8 @@ inline void FillSample(OscRecording& rec, int speedPoints = 5000) {
     n.x2 = 2500;
     n.y2 = -1e-3;
     rec.setNote(n);
+    rec.addBreak(185000); // after every line's last point
+    rec.publishFrame();
     (void)c;
 }
 
@@ -63,6 +78,18 @@ inline std::vector<PointStore::Point> PointsOf(const PointStore& s) {
     std::vector<PointStore::Point> out;
     s.forEach([&](std::int64_t x, float y) { out.push_back({x, y}); });
     return out;
+}
+
+inline std::vector<PointStore::Break> BreaksOf(const PointStore& s) {
+    std::vector<PointStore::Break> out;
+    for (std::size_t i = 0; i < s.breakCount(); ++i)
+        out.push_back(s.breakAt(i));
+    return out;
+}
+
+// A reader's view of a list, copied.
+template <typename View> auto ToVector(const View& v) {
+    return std::vector<std::decay_t<decltype(v[0])>>(v.begin(), v.end());
 }
 
 // Everything a file keeps of `a` is in `b`.
@@ -78,13 +105,15 @@ inline void ExpectSameRecording(const OscRecording& a, const OscRecording& b) {
         EXPECT_EQ(s.lineWidth(), t.lineWidth()) << i;
         EXPECT_EQ(PointsOf(s.points()), PointsOf(t.points())) << i;
         EXPECT_EQ(s.points().runCount(), t.points().runCount()) << i;
+        EXPECT_EQ(BreaksOf(s.points()), BreaksOf(t.points())) << i;
+        EXPECT_EQ(s.meta(), t.meta()) << i;
     }
-    EXPECT_EQ(a.endMarks(), b.endMarks());
-    EXPECT_EQ(a.eventMarks(), b.eventMarks());
+    EXPECT_EQ(ToVector(a.endMarks()), ToVector(b.endMarks()));
+    EXPECT_EQ(ToVector(a.eventMarks()), ToVector(b.eventMarks()));
     EXPECT_EQ(a.timeMin(), b.timeMin());
     EXPECT_EQ(a.timeMax(), b.timeMax());
     EXPECT_EQ(a.leftMax(), b.leftMax());
     EXPECT_EQ(a.customMax(), b.customMax());
-    EXPECT_EQ(a.streamStarts(), b.streamStarts());
+    EXPECT_EQ(ToVector(a.streamStarts()), ToVector(b.streamStarts()));
     EXPECT_EQ(a.note(), b.note());
 }

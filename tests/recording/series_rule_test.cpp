@@ -72,6 +72,7 @@ TEST_F(SeriesRuleTest, DeselectedLineHidesWithItsPointsAndComesBackTheSame) {
     OscSeries* coolant = seriesOf(9);
     coolant->addPoint(0, 80.0);
     coolant->addPoint(40, 81.0);
+    ecu.publishFrame();
 
     RegisterTable[9].Selected = false;
     rebuild(ModuleEcu);
@@ -83,8 +84,43 @@ TEST_F(SeriesRuleTest, DeselectedLineHidesWithItsPointsAndComesBackTheSame) {
     EXPECT_EQ(seriesOf(9), coolant); // never replaced
     EXPECT_TRUE(coolant->isActive());
     coolant->addPoint(80, 82.0);
+    ecu.publishFrame();
     EXPECT_EQ(coolant->points().size(), 3u);
     EXPECT_EQ(ecu.series().size(), 38u); // no rebuild created a second line
+}
+
+// What the catalogue says of a line's values goes with it: lamps are two-level rows at the
+// converters' levels, units come from the display format.
+TEST_F(SeriesRuleTest, LinesCarryTheirUnitAndLampLevels) {
+    struct Case {
+        int row;
+        bool twoLevel;
+        double base;
+        const char* unit;
+    };
+    const Case cases[] = {
+        {9, false, 0.0, "C"},     // "COOLAN TEMP %f C"
+        {28, false, 0.0, "%"},    // "IACV - AAC/V %f%%"
+        {2, false, 0.0, ""},      // "CMPS - RPMx1000 (POS) %f": no unit
+        {12, false, 0.0, "KM/H"}, // "VHCL SPEED SE %f KM/H"
+        {20, true, 57.0, ""},     // the engine unit's first bit row
+        {56, true, 21.0, ""},     // the transmission unit's: counted from its own first row
+    };
+    for (const Case& c : cases) {
+        const OscSeriesMeta m = OscilloSeriesRule::metaOf(c.row);
+        EXPECT_EQ(m.twoLevel, c.twoLevel) << "row " << c.row;
+        EXPECT_EQ(m.baseLevel, c.base) << "row " << c.row;
+        EXPECT_EQ(m.unit.toStdString(), c.unit) << "row " << c.row;
+        EXPECT_EQ(OscilloSeriesRule::metaForTitle(RegisterTable[c.row].Name), m) << c.row;
+    }
+    EXPECT_FALSE(OscilloSeriesRule::metaForTitle(QStringLiteral("Link: frames/s")));
+    EXPECT_FALSE(OscilloSeriesRule::metaForTitle(QStringLiteral("Group 13"))) << "no line";
+
+    RegisterTable[9].Selected = true;
+    RegisterTable[20].Selected = true;
+    rebuild(ModuleEcu);
+    EXPECT_EQ(seriesOf(9)->meta(), OscilloSeriesRule::metaOf(9));
+    EXPECT_EQ(seriesOf(20)->meta(), OscilloSeriesRule::metaOf(20));
 }
 
 TEST_F(SeriesRuleTest, LaterRebuildCountsColoursFromTheStartAgain) {

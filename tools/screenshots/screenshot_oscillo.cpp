@@ -81,10 +81,12 @@ int main(int argc, char** argv) {
                 reg.Series->addPoint(double(t), drive.value(r));
             }
         }
+        window.recording().publishFrame();
         if (t == end)
             break;
     }
     window.Set_EndOsc(0xFF0000, end); // the stream was stopped here
+    window.recording().publishFrame();
 
     window.setWindowState(Qt::WindowNoState);
     window.show(); // showing fits the window to the screen's width
