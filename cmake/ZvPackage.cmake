@@ -5,18 +5,38 @@
 set(ZV_PACKAGE_MAINTAINER "Zedo Vudera maintainers <maintainers@zedovudera.example.org>"
   CACHE STRING "Maintainer field of the Debian package: the project's address, not a person's")
 
-# Debian's hardening for the optimised builds the package is made from, as
-# dpkg-buildflags gives it to packages: fortified libc calls and stack protection
-# (both need optimisation), and a global offset table made read-only at start.
-add_compile_options(
-  "$<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-D_FORTIFY_SOURCE=2;-fstack-protector-strong>")
-add_link_options(-Wl,-z,relro -Wl,-z,now)
-
 # Everything the package holds is built by this target (scripts/package builds it).
 add_custom_target(package_files)
 
-# zv_install_program(<target>): a program in the binary folder. A stripping install
-# (CPack's) also drops the .comment and .note sections, which only say how it was built.
+# Debian's hardening, as dpkg-buildflags gives it to packages, for what the package
+# ships: the programs and every library of ours they link are compiled with fortified
+# libc calls and stack protection (optimised builds only: fortifying needs the
+# optimiser), and the programs link with relocations made read-only at start. Tests and
+# benchmarks compile their own files as before.
+set(ZV_HARDENING_FLAGS
+  "$<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-D_FORTIFY_SOURCE=2;-fstack-protector-strong>")
+function(zv_harden target)
+  get_property(done GLOBAL PROPERTY ZV_HARDENED)
+  if(target IN_LIST done)
+    return()
+  endif()
+  set_property(GLOBAL APPEND PROPERTY ZV_HARDENED ${target})
+  target_compile_options(${target} PRIVATE "${ZV_HARDENING_FLAGS}")
+  get_target_property(libs ${target} LINK_LIBRARIES)
+  foreach(lib IN LISTS libs)
+    if(TARGET ${lib})
+      get_target_property(imported ${lib} IMPORTED)
+      get_target_property(type ${lib} TYPE)
+      if(NOT imported AND type MATCHES "^(STATIC|SHARED|OBJECT)_LIBRARY$")
+        zv_harden(${lib})
+      endif()
+    endif()
+  endforeach()
+endfunction()
+
+# zv_install_program(<target>): a program in the binary folder, hardened. A stripping
+# install (CPack's) also drops the .comment and .note sections, which only say how it
+# was built.
 function(zv_install_program target)
   install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   set(installed "\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:${target}>")
@@ -24,6 +44,11 @@ function(zv_install_program target)
     execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
       \"${installed}\" COMMAND_ERROR_IS_FATAL ANY)
   endif()")
+  target_link_options(${target} PRIVATE -Wl,-z,relro -Wl,-z,now)
+  # The libraries it links are all known once the whole project has been read. (A
+  # deferred call reads its arguments when it runs, so the name goes in now.)
+  cmake_language(EVAL CODE
+    "cmake_language(DEFER DIRECTORY [[${PROJECT_SOURCE_DIR}]] CALL zv_harden [[${target}]])")
   add_dependencies(package_files ${target})
 endfunction()
 
