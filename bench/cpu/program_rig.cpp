@@ -1,7 +1,7 @@
 #include "program_rig.h"
 
-#include "oscillo/oscillo_controller.h"
 #include "oscillo/oscillogram_window.h"
+#include "oscillo/oscillogram_windows.h"
 #include "protocol/commands.h"
 #include "serial/port_names.h"
 

@@ -10,11 +10,11 @@
 // For a profiler: OSC_BENCH_REDUCE=1 repeats only the reduction of the whole view;
 // OSC_BENCH_PROFILE=whole (or =minute) repeats only our redraws of that view.
 
+#include "oscillo/chart.h"
 #include "oscillo/chart_interaction.h"
-#include "oscillo/hover_lookup.h"
-#include "oscillo/osc_chart.h"
-#include "oscillo/osc_recording.h"
 #include "protocol/registers.h"
+#include "recording/hover_lookup.h"
+#include "recording/recording.h"
 #include "support/ecu_drive.h"
 
 #include <qcustomplot.h>

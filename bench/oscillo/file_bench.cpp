@@ -10,11 +10,11 @@
 // 38 registers a second) appended and flushed once a second, its processor time per
 // second of recording.
 
-#include "oscillo/osc_document.h"
-#include "oscillo/osc_file.h"
-#include "oscillo/osc_journal.h"
-#include "oscillo/osc_recording.h"
 #include "protocol/registers.h"
+#include "recording/document.h"
+#include "recording/file.h"
+#include "recording/journal.h"
+#include "recording/recording.h"
 #include "support/ecu_drive.h"
 
 #include <QCoreApplication>

@@ -1,9 +1,9 @@
 #include "oscillo/chart_interaction.h"
 
-#include "oscillo/hover_lookup.h"
-#include "oscillo/osc_chart.h"
-#include "oscillo/osc_recording.h"
-#include "oscillo/osc_series.h"
+#include "oscillo/chart.h"
+#include "recording/hover_lookup.h"
+#include "recording/recording.h"
+#include "recording/series.h"
 
 #include <qcustomplot.h>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "oscillo/chart_frame.h"
-#include "oscillo/chart_view.h"
-#include "oscillo/measurement.h"
+#include "recording/chart_frame.h"
+#include "recording/chart_view.h"
+#include "recording/measurement.h"
 
 #include <QObject>
 #include <QPoint>

@@ -1,9 +1,9 @@
 #include "oscillo/oscillogram_window.h"
 
 #include "link/menu_state.h"
+#include "oscillo/chart.h"
 #include "oscillo/chart_interaction.h"
-#include "oscillo/osc_chart.h"
-#include "oscillo/oscillo_menu.h"
+#include "oscillo/oscillogram_menu.h"
 
 #include <qcustomplot.h>
 

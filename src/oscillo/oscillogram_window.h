@@ -1,8 +1,8 @@
 #pragma once
 
-#include "oscillo/chart_view.h"
-#include "oscillo/measurement.h"
-#include "oscillo/osc_recording.h"
+#include "recording/chart_view.h"
+#include "recording/measurement.h"
+#include "recording/recording.h"
 
 #include <QWidget>
 

@@ -1,8 +1,8 @@
 // The oscillogram window's tool strip and the chart's gestures: transparency, the series
 // list and editor, the two scale edits, the wheel, Escape.
 
+#include "oscillo/chart.h"
 #include "oscillo/chart_interaction.h"
-#include "oscillo/osc_chart.h"
 #include "oscillo/oscillogram_window.h"
 #include "oscillo/series_editor.h"
 #include "oscillo/series_list.h"

@@ -1,7 +1,7 @@
 #include "oscillo/series_list.h"
 
-#include "oscillo/osc_recording.h"
-#include "oscillo/osc_series.h"
+#include "recording/recording.h"
+#include "recording/series.h"
 
 #include <QColorDialog>
 #include <QListWidget>

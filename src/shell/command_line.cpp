@@ -1,8 +1,8 @@
 #include "shell/command_line.h"
 
-#include "oscillo/osc_csv.h"
-#include "oscillo/osc_file.h"
-#include "oscillo/osc_recording.h"
+#include "recording/csv.h"
+#include "recording/file.h"
+#include "recording/recording.h"
 
 #include <QCommandLineParser>
 #include <QStringList>

@@ -5,8 +5,8 @@
 
 #include "active/active_window.h"
 
-#include "oscillo/oscillo_controller.h"
 #include "oscillo/oscillogram_window.h"
+#include "oscillo/oscillogram_windows.h"
 #include "protocol/registers.h"
 #include "serial/port_dialog.h"
 #include "serial/port_watch.h"

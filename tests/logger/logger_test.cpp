@@ -1,7 +1,7 @@
 // zedovudera-log: its command line, and the program itself against the unit simulator on a
 // pseudo-terminal (real time: a ten-second recording).
 #include "logger/logger_options.h"
-#include "oscillo/osc_file.h"
+#include "recording/file.h"
 #include "serial/port_names.h"
 #include "support/case_name.h"
 #include "support/live_rig.h"

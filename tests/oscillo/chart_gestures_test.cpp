@@ -1,8 +1,8 @@
 // The oscillogram window driven by mouse and keys as a user would: hover, pan, zoom,
 // the wheel, a measurement dragged and removed, the axis note, Escape.
 
+#include "oscillo/chart.h"
 #include "oscillo/chart_interaction.h"
-#include "oscillo/osc_chart.h"
 #include "oscillo/oscillogram_window.h"
 #include "oscillo/series_editor.h"
 #include "support/gtest_qt.h"

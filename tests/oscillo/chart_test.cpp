@@ -1,5 +1,5 @@
-#include "oscillo/osc_chart.h"
-#include "oscillo/osc_plottable.h"
+#include "oscillo/chart.h"
+#include "oscillo/chart_plottable.h"
 
 #include <gtest/gtest.h>
 

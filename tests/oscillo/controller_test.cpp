@@ -1,9 +1,9 @@
+#include "oscillo/chart.h"
 #include "oscillo/chart_interaction.h"
-#include "oscillo/osc_chart.h"
-#include "oscillo/osc_file.h"
-#include "oscillo/oscillo_controller.h"
 #include "oscillo/oscillogram_window.h"
+#include "oscillo/oscillogram_windows.h"
 #include "protocol/registers.h"
+#include "recording/file.h"
 #include "support/link_rig.h"
 
 #include <QDir>

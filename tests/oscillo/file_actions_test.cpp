@@ -1,11 +1,11 @@
-#include "osc_samples.h"
-#include "oscillo/osc_file.h"
-#include "oscillo/osc_file_dialogs.h"
-#include "oscillo/osc_journal.h"
-#include "oscillo/oscillo_controller.h"
-#include "oscillo/oscillo_file_actions.h"
+#include "oscillo/oscillogram_file_actions.h"
+#include "oscillo/oscillogram_file_dialogs.h"
 #include "oscillo/oscillogram_window.h"
+#include "oscillo/oscillogram_windows.h"
 #include "protocol/registers.h"
+#include "recording/file.h"
+#include "recording/journal.h"
+#include "recording/samples.h"
 #include "support/link_rig.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "link/menu_state.h"
-#include "oscillo/osc_chart.h"
-#include "oscillo/oscillo_menu.h"
+#include "oscillo/chart.h"
+#include "oscillo/oscillogram_menu.h"
 #include "oscillo/oscillogram_window.h"
 #include "support/gtest_qt.h"
 

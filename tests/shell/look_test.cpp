@@ -1,8 +1,8 @@
 // The program's looks under a dark desktop theme, at the scale factor the test
 // runs with (registered at 1, 1.5 and 2): readable everywhere, the classic look
 // as designed, every window within the screen's work area.
-#include "oscillo/oscillo_controller.h"
 #include "oscillo/oscillogram_window.h"
+#include "oscillo/oscillogram_windows.h"
 #include "screenshots/screenshot_setup.h"
 #include "shell/screen_fit.h"
 #include "shell/theme.h"

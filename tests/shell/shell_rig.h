@@ -1,6 +1,6 @@
 #pragma once
 
-#include "oscillo/osc_file_dialogs.h"
+#include "oscillo/oscillogram_file_dialogs.h"
 #include "shell/error_report.h"
 #include "shell/main_window.h"
 #include "support/fake_link_port.h"

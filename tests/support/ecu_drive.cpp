@@ -1,7 +1,7 @@
 #include "support/ecu_drive.h"
 
-#include "oscillo/oscillo_series_rule.h"
 #include "protocol/registers.h"
+#include "recording/series_rule.h"
 
 #include <algorithm>
 #include <cmath>

@@ -9,8 +9,8 @@
 
 #include "screenshot_setup.h"
 
+#include "oscillo/chart.h"
 #include "oscillo/chart_interaction.h"
-#include "oscillo/osc_chart.h"
 #include "oscillo/oscillogram_window.h"
 #include "oscillo/series_editor.h"
 #include "protocol/commands.h"
