@@ -358,5 +358,23 @@ int main(int argc, char** argv) {
                     fixed(stockUs, 1).c_str(), fixed(stockCpu, 1).c_str(),
                     fixed(stockCpu / oursCpu, 0).c_str(), hits, at.size() + stockRuns);
     }
+
+    // Marks: a million event marks and a million end marks spread over the recording, the
+    // whole of it in view, against the same view without them.
+    {
+        recording.setTimeRange(0.0, static_cast<double>(lastX));
+        const double without = timeReplots(ours, Runs);
+        constexpr std::int64_t Marks = 1000000;
+        for (std::int64_t i = 0; i < Marks; ++i) {
+            recording.addEventMark(lastX * i / Marks);
+            recording.addEndMark(0x0000FF, lastX * i / Marks + 1);
+        }
+        recording.publishFrame();
+        const double with = timeReplots(ours, Runs);
+        std::printf("redraw, whole recording with 1,000,000 event and 1,000,000 end marks: %s ms "
+                    "(without them %s ms, ratio %s)\n",
+                    fixed(with, 2).c_str(), fixed(without, 2).c_str(),
+                    fixed(with / without, 2).c_str());
+    }
     return 0;
 }

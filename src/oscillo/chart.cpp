@@ -1,6 +1,7 @@
 #include "oscillo/chart.h"
 
 #include "oscillo/chart_axis_rect.h"
+#include "oscillo/chart_marks.h"
 #include "oscillo/chart_plottable.h"
 
 #include <algorithm>
@@ -40,6 +41,7 @@ OscChart::OscChart(OscRecording& recording, QWidget* parent)
     addLayer(QStringLiteral("raster"), layer(QStringLiteral("main")), QCustomPlot::limAbove);
     addLayer(QStringLiteral("marks"), layer(QStringLiteral("raster")), QCustomPlot::limAbove);
     new OscRasterLayerable(this, m_raster, QStringLiteral("raster"));
+    m_marks = new OscMarksLayerable(this, m_rect, QStringLiteral("marks"));
     setCurrentLayer(QStringLiteral("main"));
 
     QCPAxis* t = m_rect->timeAxis();
@@ -76,14 +78,11 @@ void OscChart::bind() {
     applyTimeRange(m_recording->timeMin(), m_recording->timeMax());
     for (const auto& s : m_recording->series())
         addPlottable(s.get());
-    for (const auto& m : m_recording->endMarks())
-        addEndMarkLine(m);
-    for (const auto& m : m_recording->eventMarks())
-        addEventMarkLine(m);
+    m_marks->setRecording(m_recording);
     connect(m_recording, &OscRecording::seriesAdded, this, &OscChart::addPlottable);
     connect(m_recording, &OscRecording::seriesChanged, this, &OscChart::updateSeries);
-    connect(m_recording, &OscRecording::endMarkAdded, this, &OscChart::addEndMarkLine);
-    connect(m_recording, &OscRecording::eventMarkAdded, this, &OscChart::addEventMarkLine);
+    connect(m_recording, &OscRecording::endMarkAdded, this, &OscChart::requestReplot);
+    connect(m_recording, &OscRecording::eventMarkAdded, this, &OscChart::requestReplot);
     connect(m_recording, &OscRecording::timeRangeChanged, this, &OscChart::applyTimeRange);
     connect(m_recording, &OscRecording::scalesChanged, this, &OscChart::applyScales);
     connect(m_recording, &OscRecording::pointsCleared, this, &OscChart::requestReplot);
@@ -120,8 +119,8 @@ OscPlottable* OscChart::plottableOf(const OscSeries* series) const {
     return it == m_plottables.end() ? nullptr : it->second;
 }
 
-QCPItemStraightLine* OscChart::endMarkLine(std::size_t i) const {
-    return i < m_endMarks.size() ? m_endMarks[i] : nullptr;
+const std::vector<OscMarksLayerable::Drawn>& OscChart::drawnMarks() const {
+    return m_marks->drawn();
 }
 
 void OscChart::addPlottable(OscSeries* series) {
@@ -147,62 +146,8 @@ void OscChart::dropAll() {
     for (const auto& [series, plottable] : m_plottables)
         removePlottable(plottable);
     m_plottables.clear();
-    for (QCPItemStraightLine* line : m_endMarks)
-        removeItem(line);
-    m_endMarks.clear();
-    for (const auto& [line, label] : m_eventMarks) {
-        removeItem(line);
-        removeItem(label);
-    }
-    m_eventMarks.clear();
+    m_marks->setRecording(nullptr);
     requestReplot();
-}
-
-void OscChart::addEndMarkLine(const OscRecording::EndMark& mark) {
-    auto* line = new QCPItemStraightLine(this);
-    line->setLayer(QStringLiteral("marks"));
-    line->setPen(QPen(rgbColour(mark.rgb), mark.width));
-    line->setSelectable(false);
-    for (QCPItemPosition* p : {line->point1, line->point2})
-        p->setAxes(m_rect->timeAxis(), m_rect->leftAxis());
-    line->point1->setCoords(static_cast<double>(mark.x), 0);
-    line->point2->setCoords(static_cast<double>(mark.x), 1);
-    m_endMarks.push_back(line);
-    requestReplot();
-}
-
-void OscChart::addEventMarkLine(const OscRecording::EventMark& mark) {
-    const QColor colour = rgbColour(OscRecording::EventMarkRgb);
-    auto* line = new QCPItemStraightLine(this);
-    line->setLayer(QStringLiteral("marks"));
-    line->setPen(QPen(colour, 2, Qt::DashLine));
-    line->setSelectable(false);
-    for (QCPItemPosition* p : {line->point1, line->point2})
-        p->setAxes(m_rect->timeAxis(), m_rect->leftAxis());
-    line->point1->setCoords(static_cast<double>(mark.x), 0);
-    line->point2->setCoords(static_cast<double>(mark.x), 1);
-    // Its number at the top of the plot, just right of the line.
-    auto* label = new QCPItemText(this);
-    label->setLayer(QStringLiteral("marks"));
-    label->setSelectable(false);
-    label->setClipToAxisRect(true);
-    label->setClipAxisRect(m_rect);
-    label->position->setTypeX(QCPItemPosition::ptPlotCoords);
-    label->position->setTypeY(QCPItemPosition::ptAxisRectRatio);
-    label->position->setAxes(m_rect->timeAxis(), m_rect->leftAxis());
-    label->position->setAxisRect(m_rect);
-    label->position->setCoords(static_cast<double>(mark.x), 0.0);
-    label->setPositionAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label->setPadding(QMargins(3, 1, 3, 1));
-    label->setColor(Qt::white);
-    label->setBrush(QBrush(colour));
-    label->setText(QString::number(mark.number));
-    m_eventMarks.emplace_back(line, label);
-    requestReplot();
-}
-
-QString OscChart::eventMarkLabel(std::size_t i) const {
-    return i < m_eventMarks.size() ? m_eventMarks[i].second->text() : QString();
 }
 
 void OscChart::applyTimeRange(double min, double max) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "oscillo/chart_marks.h"
 #include "oscillo/chart_raster.h"
 #include "recording/recording.h"
 
@@ -33,11 +34,8 @@ public:
     // The zero line of the left scale, where the two halves meet.
     QCPItemStraightLine* zeroLine() const { return m_zeroLine; }
     OscPlottable* plottableOf(const OscSeries* series) const;
-    QCPItemStraightLine* endMarkLine(std::size_t i) const;
-    std::size_t endMarkLineCount() const { return m_endMarks.size(); }
-    // The event marks as drawn: a line and its number at the top.
-    std::size_t eventMarkLineCount() const { return m_eventMarks.size(); }
-    QString eventMarkLabel(std::size_t i) const;
+    // The end marks and event marks the last redraw drew (one per pixel column).
+    const std::vector<OscMarksLayerable::Drawn>& drawnMarks() const;
 
     // Asks for a redraw: it follows at the next pass of the event loop or, when one was
     // made very recently, once that pause is over. Nothing is drawn while hidden.
@@ -54,8 +52,6 @@ public:
 private:
     void addPlottable(OscSeries* series);
     void updateSeries(OscSeries* series);
-    void addEndMarkLine(const OscRecording::EndMark& mark);
-    void addEventMarkLine(const OscRecording::EventMark& mark);
     void dropAll();
     void bind();
     void applyTimeRange(double min, double max);
@@ -66,8 +62,7 @@ private:
     OscRaster m_raster;
     QCPItemStraightLine* m_zeroLine = nullptr;
     std::map<const OscSeries*, OscPlottable*> m_plottables;
-    std::vector<QCPItemStraightLine*> m_endMarks;
-    std::vector<std::pair<QCPItemStraightLine*, QCPItemText*>> m_eventMarks;
+    OscMarksLayerable* m_marks = nullptr;
     QTimer m_pause;
     bool m_pending = false;
     double m_lastReplotMs = 0.0;

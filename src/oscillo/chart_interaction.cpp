@@ -38,7 +38,7 @@ ChartInteraction::ChartInteraction(OscChart& chart, OscRecording& recording, QOb
     connect(&m_tipTimer, &QTimer::timeout, this, &ChartInteraction::showTip);
     // The bands and the line are in axis values and follow the view by themselves; the
     // note is placed in pixels.
-    connect(m_recording, &OscRecording::scalesChanged, this, &ChartInteraction::syncOverlay);
+    followScales();
     AddMark();
     AddWheelScale();
 }
@@ -83,8 +83,19 @@ void ChartInteraction::setRecording(OscRecording& recording) {
         return;
     disconnect(m_recording, nullptr, this, nullptr);
     m_recording = &recording;
-    connect(m_recording, &OscRecording::scalesChanged, this, &ChartInteraction::syncOverlay);
+    followScales();
     setMeasurement(MeasurementState{});
+}
+
+void ChartInteraction::followScales() {
+    // A change of either value scale or of the time range moves the line against the
+    // bands: the note's differences are computed again from its ends.
+    const auto refresh = [this] {
+        m_measure.refresh(frame());
+        syncOverlay();
+    };
+    connect(m_recording, &OscRecording::scalesChanged, this, refresh);
+    connect(m_recording, &OscRecording::timeRangeChanged, this, refresh);
 }
 
 void ChartInteraction::setMeasurement(const MeasurementState& state) {

@@ -103,6 +103,7 @@ private:
     Drag grabOfLine(const QPoint& pos) const;
     void applyView(const TimeSpan& view);
     void syncOverlay();
+    void followScales();
     void createOverlay();
     void removeOverlay();
     void redrawOverlay();

@@ -330,8 +330,13 @@ void TFormOscillo::FormShow() {
 }
 
 void TFormOscillo::closeEvent(QCloseEvent* event) {
+    if (m_closeCheck && !m_closeCheck()) {
+        event->ignore();
+        return;
+    }
     FormClose();
-    event->accept(); // hides; the window lives on
+    event->accept(); // hides; a module's window lives on, a file's is let go
+    emit closed();
 }
 
 void TFormOscillo::FormClose() {

@@ -57,6 +57,8 @@ public:
     // Who clears: a module window's recording belongs to the session, which swaps in an
     // empty one (and the window then takes it); by default the window does it itself.
     void setClearHandler(std::function<void()> clear) { m_clear = std::move(clear); }
+    // Asked before the window closes: false keeps it open (a recording not saved yet).
+    void setCloseCheck(std::function<bool()> check) { m_closeCheck = std::move(check); }
     // The time axis where "&Clear" puts it, following the live edge again.
     void resetTimeAxis();
 
@@ -112,6 +114,8 @@ signals:
     // Key preview: every key pressed anywhere in the window arrives here first; a receiver
     // that handles the key accepts the event, which then goes no further.
     void keyPreview(QKeyEvent* event);
+    // The user closed the window (it is hidden now).
+    void closed();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -132,6 +136,7 @@ private:
     std::shared_ptr<OscRecording> m_recording;
     std::function<std::pair<double, double>()> m_clearRange;
     std::function<void()> m_clear;
+    std::function<bool()> m_closeCheck;
     ChartInteraction* m_interaction = nullptr;
     SeriesList* m_seriesList = nullptr;
     bool m_syncing = false;

@@ -10,6 +10,7 @@
 #include "session/session.h"
 
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QLocale>
 
 OscilloController::OscilloController(Session& session, QObject* parent)
@@ -110,11 +111,71 @@ TFormOscillo* OscilloController::newFileWindow() {
     connect(files, &OscilloFileActions::oscillogramSaved, this, [this, w] {
         const auto it = m_recovered.find(w);
         if (it != m_recovered.end()) {
-            it->second->remove();
+            it->second.claim->remove();
             m_recovered.erase(it);
         }
     });
+    w->setCloseCheck([this, w] { return settleRecovered(w); });
+    connect(w, &TFormOscillo::closed, this, [this, w] { fileWindowClosed(w); });
     return w;
+}
+
+bool OscilloController::settleRecovered(TFormOscillo* w) {
+    const auto it = m_recovered.find(w);
+    if (it == m_recovered.end())
+        return true;
+    Unsaved choice = Unsaved::Keep;
+    if (m_askUnsaved) {
+        choice = m_askUnsaved(w, it->second.when);
+    } else {
+        const auto answer = QMessageBox::question(
+            w, tr("Recovered recording"),
+            tr("The recovered recording of %1 is not saved. Save it?").arg(it->second.when),
+            QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
+        choice = answer == QMessageBox::Save      ? Unsaved::Save
+                 : answer == QMessageBox::Discard ? Unsaved::Discard
+                                                  : Unsaved::Keep;
+    }
+    switch (choice) {
+    case Unsaved::Save:
+        if (OscilloFileActions* files = OscilloFileActions::of(w))
+            files->SaveBtnClick();
+        return !m_recovered.contains(w); // saved: the journal went with it
+    case Unsaved::Discard:
+        if (const auto again = m_recovered.find(w); again != m_recovered.end()) {
+            again->second.claim->remove();
+            m_recovered.erase(again);
+        }
+        return true;
+    case Unsaved::Keep:
+        break;
+    }
+    return false;
+}
+
+void OscilloController::fileWindowClosed(TFormOscillo* w) {
+    // A closed file window is let go with its recording, once its close has returned.
+    const auto it = std::find_if(m_fileWindows.begin(), m_fileWindows.end(),
+                                 [w](const auto& p) { return p.get() == w; });
+    if (it == m_fileWindows.end())
+        return;
+    it->release()->deleteLater();
+    m_fileWindows.erase(it);
+    if (m_lastLoaded == w)
+        m_lastLoaded = nullptr;
+}
+
+bool OscilloController::mayClose() {
+    std::vector<TFormOscillo*> open;
+    for (const auto& [w, r] : m_recovered)
+        open.push_back(const_cast<TFormOscillo*>(w));
+    for (TFormOscillo* w : open) {
+        w->show();
+        w->raise();
+        if (!settleRecovered(w))
+            return false;
+    }
+    return true;
 }
 
 void OscilloController::SaveOscillogramm1Click() {
@@ -125,7 +186,12 @@ void OscilloController::SaveOscillogramm1Click() {
 void OscilloController::LoadOscillogram1Click() {
     TFormOscillo* w = newFileWindow();
     m_lastLoaded = w;
-    OscilloFileActions::of(w)->LoadBtnClick(); // a file that cannot be read ends it here
+    try {
+        OscilloFileActions::of(w)->LoadBtnClick(); // a file that cannot be read ends it here
+    } catch (...) {
+        fileWindowClosed(w); // and its window goes
+        throw;
+    }
     w->show();
     w->raise();
     w->activateWindow();
@@ -158,15 +224,13 @@ void OscilloController::offerRecovery(Prompts& prompts) {
         w->setRecording(std::move(recording));
         OscilloFileActions::showNote(*w);
         w->setWindowTitle(QStringLiteral("Oscillogramm: Recovered recording of ") + when);
-        m_recovered[w] = std::move(claim);
+        m_recovered[w] = Recovered{std::move(claim), when};
         w->show();
     }
 }
 
-void OscilloController::discardRecovered() {
-    for (auto& [w, claim] : m_recovered)
-        claim->remove();
-    m_recovered.clear();
+void OscilloController::releaseRecovered() {
+    m_recovered.clear(); // the claims let go; the files stay
 }
 
 std::pair<double, double> OscilloController::clearRange(int module) const {

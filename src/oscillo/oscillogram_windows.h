@@ -56,14 +56,26 @@ public:
     // Start-up: every journal a crash left is offered back through `prompts`
     // ("Recover the recording of <date time>?"); a yes opens it in a window of its own.
     void offerRecovery(Prompts& prompts);
-    // A clean exit: the recovered journals go.
-    void discardRecovered();
+    // What the user chose for a recovered recording not saved yet.
+    enum class Unsaved { Save, Discard, Keep };
+    // Asks it (the default: a question box over the window).
+    void setUnsavedQuestion(std::function<Unsaved(TFormOscillo*, const QString& when)> ask) {
+        m_askUnsaved = std::move(ask);
+    }
+    // Before the program closes: each recovered recording not saved yet is offered to be
+    // saved; false when the user chose to keep one (the program stays).
+    bool mayClose();
+    // The program ends: recovered journals not saved nor discarded stay for the next start.
+    void releaseRecovered();
 
 private:
     int currentModule() const;
     bool streams(int module) const;
     std::pair<double, double> clearRange(int module) const;
     TFormOscillo* newFileWindow();
+    // A recovered window's close: asks; false keeps it open.
+    bool settleRecovered(TFormOscillo* w);
+    void fileWindowClosed(TFormOscillo* w);
     QDateTime now() const;
     void takeRecording(int module);
     void scrollTime(int module, std::int64_t deltaMs, std::int64_t streamStart);
@@ -80,5 +92,10 @@ private:
     std::unique_ptr<OscFileDialogs> m_ownDialogs;
     QString m_journalDir;
     // Recovered journals, held while their windows show them unsaved.
-    std::map<const TFormOscillo*, std::unique_ptr<OscJournalClaim>> m_recovered;
+    struct Recovered {
+        std::unique_ptr<OscJournalClaim> claim;
+        QString when;
+    };
+    std::map<const TFormOscillo*, Recovered> m_recovered;
+    std::function<Unsaved(TFormOscillo*, const QString&)> m_askUnsaved;
 };

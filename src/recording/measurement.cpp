@@ -81,6 +81,12 @@ void Measurement::update(const QPointF& mouse, const ChartFrame& frame) {
     m_state.note = ChartNote{at.x(), at.y(), noteLines(bandsOf(*m_state.line, frame)).join('\n')};
 }
 
+void Measurement::refresh(const ChartFrame& frame) {
+    if (!m_state.line || !m_state.note)
+        return;
+    m_state.note->text = noteLines(bandsOf(*m_state.line, frame)).join('\n');
+}
+
 void Measurement::dragTo(const QPointF& start, const QPointF& end, const QPointF& mouse,
                          const ChartFrame& frame) {
     if (!m_state.line)

@@ -72,6 +72,9 @@ public:
     // Recomputes the note from the line, placing it by the pointer (after a drag of the
     // line, after a zoom, and at creation). Without a line nothing happens.
     void update(const QPointF& mouse, const ChartFrame& frame);
+    // The scales or the view changed: the note's figures are computed again from the
+    // line's ends, the note staying where it is. Without a line nothing happens.
+    void refresh(const ChartFrame& frame);
     // The line's ends moved to the pixels `start` and `end`, each kept inside the plot.
     void dragTo(const QPointF& start, const QPointF& end, const QPointF& mouse,
                 const ChartFrame& frame);

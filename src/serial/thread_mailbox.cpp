@@ -4,6 +4,12 @@
 
 ThreadMailbox::ThreadMailbox(QObject* parent) : QObject(parent) {}
 
+ThreadMailbox::~ThreadMailbox() {
+    std::deque<std::function<void()>> left;
+    const std::lock_guard lock(m_lock);
+    left.swap(m_queue);
+}
+
 void ThreadMailbox::post(std::function<void()> fn) {
     {
         const std::lock_guard lock(m_lock);

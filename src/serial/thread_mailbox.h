@@ -17,6 +17,9 @@ class ThreadMailbox : public QObject {
     Q_OBJECT
 public:
     explicit ThreadMailbox(QObject* parent = nullptr);
+    // Whoever deletes a mailbox whose thread has ended takes what is left under the lock:
+    // so the closures' memory passes from the owner's thread to the deleting one visibly.
+    ~ThreadMailbox() override;
 
     // Queues fn for the owner's thread.
     void post(std::function<void()> fn);

@@ -12,7 +12,6 @@ LinkThread::LinkThread(Mode mode) : m_mode(mode) {
     m_thread->setObjectName(QStringLiteral("link"));
     m_mailbox = new ThreadMailbox;
     m_mailbox->moveToThread(m_thread.get());
-    QObject::connect(m_thread.get(), &QThread::finished, m_mailbox, &QObject::deleteLater);
     m_thread->start();
 }
 
@@ -20,7 +19,9 @@ LinkThread::~LinkThread() {
     if (m_thread) {
         m_thread->quit();
         m_thread->wait();
-        // deleteLater ran as the loop finished: the mailbox is gone with its thread.
+        // Deleted here, after the join, by the thread that posted to it last: nothing of
+        // it is touched on the link thread any more.
+        delete m_mailbox;
         m_mailbox = nullptr;
     }
 }

@@ -39,7 +39,7 @@ void closeForSignal(TForm1& form, bool& closed) {
         popup->close();
     if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != &form)
         modal->close();
-    form.close();
+    form.closeWithoutQuestions();
     QTimer::singleShot(100, &form, [&form, &closed] { closeForSignal(form, closed); });
 }
 

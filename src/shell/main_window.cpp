@@ -759,9 +759,20 @@ void TForm1::keyPressEvent(QKeyEvent* event) {
     QMainWindow::keyPressEvent(event);
 }
 
+void TForm1::closeWithoutQuestions() {
+    m_noQuestions = true;
+    close();
+}
+
 void TForm1::closeEvent(QCloseEvent* event) {
     if (m_closed) {
         event->accept();
+        return;
+    }
+    // A recovered recording not saved yet is offered to be saved first; a signal asks
+    // nothing (its journal stays for the next start).
+    if (!m_closing && !m_noQuestions && !m_oscillo->mayClose()) {
+        event->ignore();
         return;
     }
     // The session stops what runs (a stream, a test, a scan), waits for it to return and
@@ -790,7 +801,7 @@ void TForm1::sessionClosed(const QStringList& problems) {
     for (const QString& problem : said)
         ReportError(problem);
     m_closed = true;
-    m_oscillo->discardRecovered();
+    m_oscillo->releaseRecovered();
     for (int m : {ModuleEcu, ModuleAt})
         if (TFormOscillo* w = m_oscillo->window(m))
             w->hide();

@@ -53,6 +53,9 @@ struct MainServices {
 class TForm1 : public QMainWindow {
     Q_OBJECT
 public:
+    // Closes as a signal asks: the closing steps run, but nothing is asked of the user
+    // (a recovered recording not saved keeps its journal).
+    void closeWithoutQuestions();
     using Services = MainServices;
 
     explicit TForm1(Services services = {}, QWidget* parent = nullptr);
@@ -186,4 +189,5 @@ private:
     bool m_closing = false; // the session is closing; the window follows when it is done
     bool m_closed = false;
     bool m_inCloseEvent = false;
+    bool m_noQuestions = false; // closing for a signal: nothing is asked
 };

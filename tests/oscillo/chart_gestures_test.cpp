@@ -20,6 +20,7 @@
 #include <QWheelEvent>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -199,6 +200,38 @@ TEST_F(Gestures, MeasurementDraggedFollowsZoomAndGoes) {
     doubleClick(QPoint(plot.center().x(), plot.bottom() + 8));
     EXPECT_EQ(view(), (TimeSpan{0, 600000}));
     EXPECT_EQ(w.measurement(), MeasurementState{});
+}
+
+// The note's differences follow every change of a value scale and every zoom: they are
+// what the line's ends say on the scales now, never what they said before.
+TEST_F(Gestures, MeasurementNoteFollowsTheScales) {
+    w.recording().setTimeRange(0, 60000);
+    w.Chart1->replotNow();
+    const QPoint p = at(10000, 100);
+    move(p);
+    doubleClick(p);
+    ASSERT_TRUE(w.measurement().line);
+    const int h = w.Chart1->height();
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"wheel on the lower half", [&] { wheel(QPoint(300, h / 2 + 10), 120); }},
+        {"wheel on the upper half", [&] { wheel(QPoint(300, 20), -120); }},
+        {"custom spin edit", [&] { w.cxSpinEdit_Custom->stepUp(); }},
+        {"left spin edit", [&] { w.cxSpinEdit_Left->stepDown(); }},
+        {"zoom", [&] { key(w.Chart1, Qt::Key_Plus); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change();
+        const MeasurementState m = w.measurement();
+        ASSERT_TRUE(m.line && m.note);
+        const QString expected =
+            Measurement::noteLines(Measurement::bandsOf(*m.line, ci().frame())).join('\n');
+        EXPECT_EQ(m.note->text, expected);
+    }
 }
 
 TEST_F(Gestures, WheelStepsTheScaleOfItsHalfWithinTheEditsLimits) {

@@ -117,13 +117,45 @@ TEST_F(ChartTest, EndMarksStayWhenThePointsAreCleared) {
     rec.publishFrame();
     rec.clearPoints();
     EXPECT_TRUE(s->points().empty());
-    ASSERT_EQ(chart.endMarkLineCount(), 2u);
-    EXPECT_EQ(chart.endMarkLine(0)->pen().width(), 3);
-    EXPECT_EQ(chart.endMarkLine(1)->pen().color(), QColor(0x00, 0x80, 0x00));
     const QImage img = render();
+    const auto& drawn = chart.drawnMarks();
+    ASSERT_EQ(drawn.size(), 2u);
+    EXPECT_EQ(drawn[0].width, 3);
+    EXPECT_EQ(drawn[1].rgb, 0x008000u);
     const int y = py(chart.customAxis(), 1.0);
     EXPECT_TRUE(is(img, px(30000), y, 0xFF0000));
     EXPECT_TRUE(is(img, px(45000), y, 0x008000));
+}
+
+// Marks are looked up in the visible range and drawn once per pixel column: a million of
+// them cost a redraw little more than none, and the numbers do not pile up unreadably.
+TEST_F(ChartTest, DenseMarksDrawOncePerColumnAndNumbersDoNotOverlap) {
+    rec.setTimeRange(0, 60000);
+    for (int i = 0; i < 200000; ++i)
+        rec.addEventMark(std::int64_t(i) * 2); // 0 .. 400 s, 2 ms apart
+    rec.addEndMark(0x0000FF, 30000);
+    rec.addEndMark(0x0000FF, 30001); // the same column
+    rec.addEndMark(0x0000FF, 90000); // outside the range
+    rec.publishFrame();
+    const QImage img = render();
+    const auto& drawn = chart.drawnMarks();
+    const auto ends = std::count_if(drawn.begin(), drawn.end(),
+                                    [](const auto& d) { return d.number == 0; });
+    EXPECT_EQ(ends, 1);
+    const int width = chart.axisRect()->width();
+    EXPECT_LE(drawn.size() - std::size_t(ends), std::size_t(width) + 2) << "one line per column";
+    EXPECT_GT(drawn.size(), std::size_t(width) / 2) << "every column of the range has its mark";
+    double lastLabelled = -1e9;
+    for (const auto& d : drawn)
+        if (d.labelled) {
+            EXPECT_GT(chart.timeAxis()->coordToPixel(d.x) - chart.timeAxis()->coordToPixel(lastLabelled), 6.0);
+            lastLabelled = d.x;
+        }
+    EXPECT_TRUE(drawn[1].labelled) << "the first event mark shows its number";
+    EXPECT_EQ(drawn[1].number, 1);
+    EXPECT_TRUE(is(img, px(30000) + 1, py(chart.customAxis(), 1.0), OscRecording::EventMarkRgb) ||
+                is(img, px(30000) + 2, py(chart.customAxis(), 1.0), OscRecording::EventMarkRgb))
+        << "the dashed lines are drawn";
 }
 
 } // namespace

@@ -8,6 +8,8 @@
 #include "recording/samples.h"
 #include "support/session_rig.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -138,8 +140,28 @@ TEST_F(Files, LoadOpensANewWindowEachTime) {
                       .arg(path("bad.tee"))
                       .toStdString());
     }
-    EXPECT_FALSE(ctl.window(1)->isVisible());
-    EXPECT_EQ(ctl.fileWindows().size(), 3u);
+    EXPECT_EQ(ctl.window(1), nullptr) << "the window of a file that could not be read goes";
+    EXPECT_EQ(ctl.fileWindows().size(), 2u);
+}
+
+// A loaded window that is closed is destroyed with its recording, whatever it held.
+TEST_F(Files, ClosingALoadedWindowFreesItAndItsRecording) {
+    ASSERT_TRUE(saveOscillogram(ecu->recording(), path("a.tee"), OscEncoding::Binary).ok);
+    dialogs.openName = path("a.tee");
+    int destroyed = 0;
+    for (int i = 0; i < 3; ++i) {
+        ctl.LoadOscillogram1Click();
+        TFormOscillo* w = ctl.window(1);
+        ASSERT_NE(w, nullptr);
+        const std::weak_ptr<OscRecording> rec = w->recordingPtr();
+        QObject::connect(w, &QObject::destroyed, [&destroyed] { ++destroyed; });
+        EXPECT_TRUE(w->close());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(rec.expired()) << "the recording goes with its window";
+    }
+    EXPECT_EQ(destroyed, 3);
+    EXPECT_TRUE(ctl.fileWindows().empty());
+    EXPECT_EQ(ctl.window(1), nullptr);
 }
 
 // A window's own "&Load": a window of its own replaces its contents, keeps them and its
@@ -219,6 +241,76 @@ TEST_F(Files, RecoveryOffersWhatACrashLeft) {
     ctl.offerRecovery(rig.prompts);
     EXPECT_FALSE(QFileInfo::exists(second));
     EXPECT_EQ(ctl.fileWindows().size(), 1u);
+}
+
+// A recovered recording counts as unsaved: closing its window or the program asks, and
+// its journal stays until it is saved or the user lets it go; the program's end for a
+// signal asks nothing and keeps it.
+TEST_F(Files, RecoveredRecordingIsKeptUntilTheUserDecides) {
+    const QString journals = dir.filePath(QStringLiteral("journal"));
+    struct Case {
+        const char* name;
+        std::vector<OscilloController::Unsaved> answers;
+        bool viaProgram;      // the program closes (else the window alone)
+        bool closes;          // the window (or the program) may close
+        bool journalKept;     // the journal file is still there afterwards
+    };
+    using U = OscilloController::Unsaved;
+    const Case cases[] = {
+        {"window, kept open", {U::Keep}, false, false, true},
+        {"window, discarded", {U::Discard}, false, true, false},
+        {"window, saved", {U::Save}, false, true, false},
+        {"window, save cancelled", {U::Save}, false, false, true},
+        {"program, kept open", {U::Keep}, true, false, true},
+        {"program, discarded", {U::Discard}, true, true, false},
+        {"program, ended by a signal", {}, true, true, true},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString journal = [&] {
+            OscRecording rec;
+            rec.addSeries(QStringLiteral("v"), 0, OscAxis::Left)->addPoint(10, 1);
+            rec.publishFrame();
+            OscJournal j(rec, journals, 2,
+                         [] { return QDateTime(QDate(2024, 12, 9), QTime(14, 5, 33)); });
+            EXPECT_TRUE(j.flush());
+            return j.path();
+        }();
+        OscilloController one(*rig.session);
+        one.setFileDialogs(&dialogs);
+        one.setJournalDir(journals);
+        std::vector<OscilloController::Unsaved> answers = c.answers;
+        QStringList asked;
+        one.setUnsavedQuestion([&](TFormOscillo*, const QString& when) {
+            asked << when;
+            const U a = answers.empty() ? U::Keep : answers.front();
+            if (!answers.empty())
+                answers.erase(answers.begin());
+            return a;
+        });
+        rig.prompts.answers = {true};
+        one.offerRecovery(rig.prompts);
+        ASSERT_EQ(one.fileWindows().size(), 1u);
+        TFormOscillo* w = one.fileWindows()[0];
+        const bool saves = std::string(c.name) == "window, saved";
+        dialogs.saveName = saves ? dir.filePath(QStringLiteral("kept%1").arg(n++)) : QString();
+        bool closed = false;
+        if (c.answers.empty()) {
+            one.releaseRecovered(); // what the program does when a signal ends it
+            closed = true;
+        } else if (c.viaProgram) {
+            closed = one.mayClose();
+        } else {
+            closed = w->close();
+        }
+        EXPECT_EQ(closed, c.closes);
+        EXPECT_EQ(asked, c.answers.empty() ? QStringList{}
+                                           : QStringList{QStringLiteral("2024-12-09 14:05:33")});
+        EXPECT_EQ(QFileInfo::exists(journal), c.journalKept);
+        QFile::remove(journal);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 } // namespace

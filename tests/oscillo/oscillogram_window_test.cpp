@@ -92,7 +92,8 @@ TEST(FormOscillo, ClearButtonEmptiesTheLinesAndKeepsThemButNotTheMarks) {
     EXPECT_EQ(rec.timeMin(), 0.0);
     EXPECT_EQ(rec.timeMax(), 60000.0);
     EXPECT_TRUE(rec.endMarks().empty());
-    EXPECT_EQ(w.Chart1->endMarkLineCount(), 0u);
+    w.Chart1->replotNow();
+    EXPECT_TRUE(w.Chart1->drawnMarks().empty());
     EXPECT_EQ(before->series()[0]->points().size(), 1u) << "whoever holds the old one keeps it";
 
     // Where the window's owner says the time axis belongs after a clear (a running stream).

@@ -359,14 +359,24 @@ TEST_F(MainForm, MarksAreNumberedLinesAtTheMomentOfTheStream) {
     ASSERT_EQ(rec.eventMarks().size(), 2u);
     EXPECT_EQ(rec.eventMarks()[0], (OscRecording::EventMark{1, t0 + 1000 - startedAt}));
     EXPECT_EQ(rec.eventMarks()[1], (OscRecording::EventMark{2, t0 + 2500 - startedAt}));
-    const OscChart* chart = form.oscillo().window(2)->Chart1;
-    ASSERT_EQ(chart->eventMarkLineCount(), 2u);
-    EXPECT_EQ(chart->eventMarkLabel(1), QStringLiteral("2"));
+    OscChart* chart = form.oscillo().window(2)->Chart1;
+    const auto drawnEventMarks = [chart] {
+        chart->replot();
+        std::vector<OscMarksLayerable::Drawn> out;
+        for (const auto& d : chart->drawnMarks())
+            if (d.number > 0)
+                out.push_back(d);
+        return out;
+    };
+    const auto drawn = drawnEventMarks();
+    ASSERT_EQ(drawn.size(), 2u);
+    EXPECT_EQ(drawn[1].number, 2);
+    EXPECT_TRUE(drawn[0].labelled);
     // A clear takes the marks with the run they belong to; the numbers start again.
     form.action(QStringLiteral("ClearAlloscillogram"))->trigger();
     const OscRecording& after = form.oscillo().window(2)->recording();
     EXPECT_TRUE(after.eventMarks().empty());
-    EXPECT_EQ(form.oscillo().window(2)->Chart1->eventMarkLineCount(), 0u);
+    EXPECT_TRUE(drawnEventMarks().empty());
 }
 
 TEST_F(MainForm, NothingConnected) {
