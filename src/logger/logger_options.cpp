@@ -84,9 +84,10 @@ LoggerParse ParseLoggerArguments(const QStringList& arguments) {
     const QCommandLineOption out(QStringLiteral("out"),
                                  QStringLiteral("The oscillogram file to write (.tee)."),
                                  QStringLiteral("file"));
-    const QCommandLineOption csv(QStringLiteral("csv"),
-                                 QStringLiteral("A CSV file to write as well (- for standard output)."),
-                                 QStringLiteral("file"));
+    const QCommandLineOption csv(
+        QStringLiteral("csv"),
+        QStringLiteral("A CSV file to write as well (- for standard output)."),
+        QStringLiteral("file"));
     const QCommandLineOption csvFormat(
         QStringLiteral("csv-format"),
         QStringLiteral("point (default): commas between fields, a decimal point; locale: what "

@@ -81,7 +81,7 @@ void OscMarksLayerable::draw(QCPPainter* painter) {
             painter->drawText(box, Qt::AlignCenter, text);
             labelsEnd = box.right() + 1;
         }
-        m_drawn.push_back({static_cast<double>(m.x), OscRecording::EventMarkRgb, 2, m.number,
-                           labelled});
+        m_drawn.push_back(
+            {static_cast<double>(m.x), OscRecording::EventMarkRgb, 2, m.number, labelled});
     });
 }

@@ -21,11 +21,11 @@ public:
 
     // What the last redraw drew, in the order drawn: end marks first, then event marks.
     struct Drawn {
-        double x = 0.0;         // on the time line
+        double x = 0.0; // on the time line
         std::uint32_t rgb = 0;
         int width = 0;
-        int number = 0;         // an event mark's number; 0 for an end mark
-        bool labelled = false;  // its number is shown (not hidden under a neighbour's)
+        int number = 0;        // an event mark's number; 0 for an end mark
+        bool labelled = false; // its number is shown (not hidden under a neighbour's)
     };
     const std::vector<Drawn>& drawn() const { return m_drawn; }
 

@@ -10,8 +10,8 @@
 #include "session/session.h"
 
 #include <QFileInfo>
-#include <QMessageBox>
 #include <QLocale>
+#include <QMessageBox>
 
 OscilloController::OscilloController(Session& session, QObject* parent)
     : QObject(parent), m_session(session) {

@@ -134,9 +134,8 @@ void Session::forward(void (SessionCore::*from)(A...), std::function<void(A...)>
 
 template <typename... A>
 void Session::forward(void (SessionCore::*from)(A...), void (Session::*to)(A...)) {
-    forward<A...>(from, std::function<void(A...)>([this, to](A... args) {
-                      emit(this->*to)(args...);
-                  }));
+    forward<A...>(from,
+                  std::function<void(A...)>([this, to](A... args) { emit(this->*to)(args...); }));
 }
 
 void Session::forwardSignals() {
@@ -159,38 +158,38 @@ void Session::forwardSignals() {
     forward(&SessionCore::panelSizePos, &Session::panelSizePos);
     forward(&SessionCore::sensorList, &Session::sensorList);
     forward(&SessionCore::valuesPublished, std::function<void()>([this, c] {
-                c->valuesSeen();
-                emit valuesPublished();
-            }));
+        c->valuesSeen();
+        emit valuesPublished();
+    }));
     forward(&SessionCore::recordingReplaced, &Session::recordingReplaced);
     forward(&SessionCore::timeScrolled, &Session::timeScrolled);
     forward(&SessionCore::repaintRequested, &Session::repaintRequested);
     forward(&SessionCore::reportShowRequested, &Session::reportShowRequested);
     forward(&SessionCore::statusChanged, std::function<void()>([this, c] {
-                c->statusSeen();
-                emit statusChanged();
-            }));
+        c->statusSeen();
+        emit statusChanged();
+    }));
     forward(&SessionCore::startUpDone, &Session::startUpDone);
     forward(&SessionCore::portReleased, &Session::portReleased);
     forward(&SessionCore::marked, &Session::marked);
     forward(&SessionCore::errorReported, &Session::errorReported);
     forward(&SessionCore::idleReached, std::function<void(quint64)>([this](quint64 token) {
-                const auto it = m_idleCallbacks.find(token);
-                if (it == m_idleCallbacks.end())
-                    return;
-                const std::function<void()> then = std::move(it->second);
-                m_idleCallbacks.erase(it);
-                then();
-            }));
+        const auto it = m_idleCallbacks.find(token);
+        if (it == m_idleCallbacks.end())
+            return;
+        const std::function<void()> then = std::move(it->second);
+        m_idleCallbacks.erase(it);
+        then();
+    }));
     forward(&SessionCore::moduleSelected, &Session::moduleSelected);
     forward(&SessionCore::faultsDone, &Session::faultsDone);
     forward(&SessionCore::streamEnded, &Session::streamEnded);
     forward(&SessionCore::registersChosen, &Session::registersChosen);
-    forward(&SessionCore::closed, std::function<void(const QStringList&)>(
-                                      [this](const QStringList& problems) {
-                                          m_closed = true;
-                                          emit closed(problems);
-                                      }));
+    forward(&SessionCore::closed,
+            std::function<void(const QStringList&)>([this](const QStringList& problems) {
+                m_closed = true;
+                emit closed(problems);
+            }));
 }
 
 void Session::post(std::function<void(SessionCore&)> fn) {

@@ -84,7 +84,7 @@ public:
     void clearRecording(bool restartTimeLine); // "Clear &oscillogram data", "&Clear"
     // A menu mark the session follows changed, whoever set it.
     void menuChanged(MenuState::Item item, bool on);
-    void collectChanged(bool on);              // "&Collect data into oscillogram" toggled
+    void collectChanged(bool on); // "&Collect data into oscillogram" toggled
     void autoReconnectChanged(bool on);
     // Closing: stops what runs, waits for it to return, then the closing steps.
     void requestClose();

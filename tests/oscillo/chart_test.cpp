@@ -139,8 +139,8 @@ TEST_F(ChartTest, DenseMarksDrawOncePerColumnAndNumbersDoNotOverlap) {
     rec.publishFrame();
     const QImage img = render();
     const auto& drawn = chart.drawnMarks();
-    const auto ends = std::count_if(drawn.begin(), drawn.end(),
-                                    [](const auto& d) { return d.number == 0; });
+    const auto ends =
+        std::count_if(drawn.begin(), drawn.end(), [](const auto& d) { return d.number == 0; });
     EXPECT_EQ(ends, 1);
     const int width = chart.axisRect()->width();
     EXPECT_LE(drawn.size() - std::size_t(ends), std::size_t(width) + 2) << "one line per column";
@@ -148,7 +148,9 @@ TEST_F(ChartTest, DenseMarksDrawOncePerColumnAndNumbersDoNotOverlap) {
     double lastLabelled = -1e9;
     for (const auto& d : drawn)
         if (d.labelled) {
-            EXPECT_GT(chart.timeAxis()->coordToPixel(d.x) - chart.timeAxis()->coordToPixel(lastLabelled), 6.0);
+            EXPECT_GT(chart.timeAxis()->coordToPixel(d.x) -
+                          chart.timeAxis()->coordToPixel(lastLabelled),
+                      6.0);
             lastLabelled = d.x;
         }
     EXPECT_TRUE(drawn[1].labelled) << "the first event mark shows its number";

@@ -251,9 +251,9 @@ TEST_F(Files, RecoveredRecordingIsKeptUntilTheUserDecides) {
     struct Case {
         const char* name;
         std::vector<OscilloController::Unsaved> answers;
-        bool viaProgram;      // the program closes (else the window alone)
-        bool closes;          // the window (or the program) may close
-        bool journalKept;     // the journal file is still there afterwards
+        bool viaProgram;  // the program closes (else the window alone)
+        bool closes;      // the window (or the program) may close
+        bool journalKept; // the journal file is still there afterwards
     };
     using U = OscilloController::Unsaved;
     const Case cases[] = {
