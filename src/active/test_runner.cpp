@@ -407,7 +407,10 @@ void ActiveTestRunner::runAutoBalance() {
         throw;
     }
     summary(measures, count);
+    reportUserStop();
     finish(name, false);
+    if (m_s.showReport)
+        m_s.showReport(); // the report comes forward when the run ends
 }
 
 void ActiveTestRunner::summary(const std::vector<Measure>& measures, int count) {
@@ -463,7 +466,16 @@ void ActiveTestRunner::runManualBalance(int cylinder) {
     // A cylinder that was never cut has no result.
     if (cutRan)
         report(ColouredLines::Navy, ResultLine(cylinder, average));
+    reportUserStop();
     finish(name, false);
+    if (m_s.showReport)
+        m_s.showReport();
+}
+
+void ActiveTestRunner::reportUserStop() {
+    if (stopRequested())
+        report(ColouredLines::Red,
+               QStringLiteral("Stopped by the user after cylinder %1.").arg(m_cylinder));
 }
 
 void ActiveTestRunner::runAllCylindersOff() {

@@ -181,6 +181,8 @@ private:
     void tick();
     void setPhase(BalancePhase phase);
     std::optional<double> takeAverage();
+    // A run the user stopped says so in the report, with the cylinder it was at.
+    void reportUserStop();
     void report(std::uint32_t rgb, const QString& line);
     // The closing steps every run ends with.
     void finish(const QString& autosaveName, bool afterException);

@@ -54,7 +54,7 @@ QString LinkEngine::ScanQuestion() {
 }
 
 bool LinkEngine::confirmScan() {
-    return !port().isActive() || prompts().confirm(ScanQuestion());
+    return !port().isActive() || prompts().confirmSafe(ScanQuestion());
 }
 
 void LinkEngine::Scan_unknown_sensorsClick() {

@@ -319,7 +319,14 @@ void LinkEngine::convertFrame(int module, const ByteString& frame, const std::ve
             TMopaProtocol& reg = RegisterTable[r];
             shown = r;
             if (reg.Selected) {
-                if (packed && b == reg.Raw) {
+                if (packed && b == reg.Raw && reg.Averaging) {
+                    // Unchanged, but a power balance averages this row: every frame
+                    // counts there, whatever is recorded (no point, nothing shown).
+                    int row = r;
+                    if (m_s.converters)
+                        m_s.converters->convert(row, false, false);
+                    shown = std::clamp(row, 1, RegisterCount);
+                } else if (packed && b == reg.Raw) {
                     // Unchanged: no point; a group's bits are passed over with it.
                     if (reg.isGroup())
                         shown = std::min(r + reg.Min, RegisterCount);

@@ -73,6 +73,9 @@ public:
     virtual ~Prompts() = default;
     virtual void warning(const QString& text) = 0; // OK button
     virtual bool confirm(const QString& text) = 0; // Yes / No
+    // A question whose safe answer is No (it destroys something or takes long): Enter
+    // alone answers No. By default the same as confirm().
+    virtual bool confirmSafe(const QString& text) { return confirm(text); }
     // A warning that does not wait for the user (the program goes on watching, e.g. for
     // a pulled cable to come back). The same text shown again while the first is still
     // open is not shown twice. By default it is an ordinary warning.

@@ -20,13 +20,22 @@
 
 namespace {
 
+// The session's advice speaks of the program's menu; here it speaks of the command line.
+QString ForCommandLine(QString text) {
+    const QString advice = QStringLiteral(
+        "Check the cable and the ignition, or name another port with --port, and run again.");
+    text.replace(QStringLiteral("Set correct port and make Reconnect."), advice);
+    text.replace(QStringLiteral("Choose Settings \u2192 Set com-port, then Reconnect."), advice);
+    return text;
+}
+
 // Warnings go to stderr; there is nobody to answer a question.
 class StreamPrompts : public Prompts {
 public:
     explicit StreamPrompts(std::FILE* err) : m_err(err) {}
     void warning(const QString& text) override {
         std::fprintf(m_err, "%s%s\n", m_clearLine ? "\r\033[K" : "",
-                     qPrintable(QString(text).replace(QChar(0x0D), QLatin1Char(' '))));
+                     qPrintable(ForCommandLine(text).replace(QChar(0x0D), QLatin1Char(' '))));
         std::fflush(m_err);
     }
     bool confirm(const QString& text) override {
@@ -104,7 +113,7 @@ int HeadlessLogger::run() {
     const SessionStatus started = session.status();
     if (!started.portActive) {
         for (const QString& e : errors)
-            say(QStringLiteral("zedovudera-log: %1").arg(e));
+            say(QStringLiteral("zedovudera-log: %1").arg(ForCommandLine(e)));
         return PortError;
     }
     if (stopAsked)

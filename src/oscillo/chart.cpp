@@ -2,6 +2,7 @@
 
 #include "oscillo/chart_axis_rect.h"
 #include "oscillo/chart_marks.h"
+#include "oscillo/chart_time_ticker.h"
 #include "oscillo/chart_plottable.h"
 
 #include <algorithm>
@@ -47,6 +48,8 @@ OscChart::OscChart(OscRecording& recording, QWidget* parent)
     QCPAxis* t = m_rect->timeAxis();
     t->setNumberFormat(QStringLiteral("f"));
     t->setNumberPrecision(0);
+    m_timeTicker = QSharedPointer<OscTimeTicker>::create();
+    t->setTicker(m_timeTicker);
     t->ticker()->setTickCount(12);
     t->grid()->setPen(QPen(GridLines, 0, Qt::DotLine));
     for (QCPAxis* a : {m_rect->leftAxis(), m_rect->customAxis()}) {
@@ -79,6 +82,7 @@ void OscChart::bind() {
     for (const auto& s : m_recording->series())
         addPlottable(s.get());
     m_marks->setRecording(m_recording);
+    m_timeTicker->setRecording(m_recording);
     connect(m_recording, &OscRecording::seriesAdded, this, &OscChart::addPlottable);
     connect(m_recording, &OscRecording::seriesChanged, this, &OscChart::updateSeries);
     connect(m_recording, &OscRecording::endMarkAdded, this, &OscChart::requestReplot);
@@ -87,6 +91,15 @@ void OscChart::bind() {
     connect(m_recording, &OscRecording::scalesChanged, this, &OscChart::applyScales);
     connect(m_recording, &OscRecording::pointsCleared, this, &OscChart::requestReplot);
     connect(m_recording, &OscRecording::aboutToReset, this, &OscChart::dropAll);
+}
+
+void OscChart::setTimeLabels(OscTimeTicker::Mode mode) {
+    m_timeTicker->setMode(mode);
+    replotSoon();
+}
+
+OscTimeTicker::Mode OscChart::timeLabels() const {
+    return m_timeTicker->mode();
 }
 
 void OscChart::setRecording(OscRecording& recording) {
@@ -147,6 +160,7 @@ void OscChart::dropAll() {
         removePlottable(plottable);
     m_plottables.clear();
     m_marks->setRecording(nullptr);
+    m_timeTicker->setRecording(nullptr);
     requestReplot();
 }
 

@@ -2,6 +2,7 @@
 
 #include "oscillo/chart_marks.h"
 #include "oscillo/chart_raster.h"
+#include "oscillo/chart_time_ticker.h"
 #include "recording/recording.h"
 
 #include <qcustomplot.h>
@@ -34,6 +35,10 @@ public:
     // The zero line of the left scale, where the two halves meet.
     QCPItemStraightLine* zeroLine() const { return m_zeroLine; }
     OscPlottable* plottableOf(const OscSeries* series) const;
+    // What the time axis' labels say: milliseconds (the default), the time of day, or the
+    // time since the start.
+    void setTimeLabels(OscTimeTicker::Mode mode);
+    OscTimeTicker::Mode timeLabels() const;
     // The end marks and event marks the last redraw drew (one per pixel column).
     const std::vector<OscMarksLayerable::Drawn>& drawnMarks() const;
 
@@ -63,6 +68,7 @@ private:
     QCPItemStraightLine* m_zeroLine = nullptr;
     std::map<const OscSeries*, OscPlottable*> m_plottables;
     OscMarksLayerable* m_marks = nullptr;
+    QSharedPointer<OscTimeTicker> m_timeTicker;
     QTimer m_pause;
     bool m_pending = false;
     double m_lastReplotMs = 0.0;

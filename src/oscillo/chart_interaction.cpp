@@ -238,7 +238,14 @@ void ChartInteraction::Chart1MouseMove(const QPoint& pos, Qt::MouseButtons butto
     const auto hit = HoverLookup::find(m_recording->series(), frame(), QPointF(pos));
     if (hit)
         m_hoverTitle = hit->series->title() + QStringLiteral(": ");
-    const QString next = hit ? HoverLookup::valueText(hit->point.y) : QString();
+    // "title: value" first, then the unit where the series has one, and the time below.
+    QString next;
+    if (hit) {
+        next = HoverLookup::valueText(hit->point.y);
+        if (!hit->series->meta().unit.isEmpty())
+            next += QLatin1Char(' ') + hit->series->meta().unit;
+        next += QLatin1Char('\n') + tr("at %1 ms").arg(hit->point.x);
+    }
     if (m_tipText.isEmpty() || next != m_pendingTip)
         hideTip();
     m_pendingTip = next;

@@ -1,13 +1,17 @@
 #include "oscillo/oscillogram_file_actions.h"
 
 #include "oscillo/chart.h"
+#include "oscillo/chart_time_ticker.h"
 #include "oscillo/oscillogram_file_dialogs.h"
 #include "oscillo/oscillogram_window.h"
 #include "protocol/atomic_file_writer.h"
 #include "recording/autosave.h"
 #include "recording/csv.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QLocale>
 #include <QPageSize>
 #include <QPdfWriter>
 #include <QPixmap>
@@ -36,6 +40,7 @@ constexpr TypeInfo Types[] = {
     {OscilloFileActions::SaveType::Svg, ".svg"},
     {OscilloFileActions::SaveType::Pdf, ".pdf"},
     {OscilloFileActions::SaveType::Csv, ".csv"},
+    {OscilloFileActions::SaveType::CsvLocale, ".csv"},
 };
 
 // The chart's size on screen; a chart never shown takes the screen's width and most of
@@ -78,6 +83,82 @@ MeasurementState stateOf(const std::optional<OscNote>& n) {
     return m;
 }
 
+// The heading of a picture: what it shows, when it was recorded, the time shown, and the
+// legend of the lines drawn (colour and name), laid out for a width.
+struct PictureHeading {
+    struct Entry {
+        QColor colour;
+        QString name;
+        QRect at;
+    };
+    QStringList lines;
+    std::vector<Entry> legend;
+    int lineHeight = 0;
+    int height = 0;
+};
+
+constexpr int HeadingPad = 6;
+
+PictureHeading headingOf(const TFormOscillo& window, const QFontMetrics& fm, int width) {
+    PictureHeading h;
+    const OscRecording& rec = window.recording();
+    QString title = window.windowTitle();
+    const OscRecording::StreamStarts starts = rec.streamStarts();
+    if (!starts.empty() && starts.front().wall.toDateTime().isValid())
+        title = QCoreApplication::translate("OscilloFileActions", "%1, recorded from %2")
+                    .arg(title, starts.front().wall.toDateTime().toString(
+                                    QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    const OscTimeTicker::Mode mode = window.Chart1->timeLabels();
+    const QString from = OscTimeTicker::label(rec.timeMin(), mode, &rec);
+    const QString to = OscTimeTicker::label(rec.timeMax(), mode, &rec);
+    h.lines << title
+            << (mode == OscTimeTicker::Mode::Milliseconds
+                    ? QCoreApplication::translate("OscilloFileActions",
+                                                  "Time shown: %1 ms to %2 ms")
+                    : QCoreApplication::translate("OscilloFileActions", "Time shown: %1 to %2"))
+                   .arg(from, to);
+    h.lineHeight = fm.height();
+    int x = HeadingPad;
+    int y = HeadingPad + h.lineHeight * int(h.lines.size());
+    for (const auto& series : rec.series()) {
+        if (!series->isActive())
+            continue;
+        QString name = series->title();
+        if (!series->meta().unit.isEmpty())
+            name += QStringLiteral(" (%1)").arg(series->meta().unit);
+        const int w = 18 + fm.horizontalAdvance(name) + 14;
+        if (x > HeadingPad && x + w > width - HeadingPad) {
+            x = HeadingPad;
+            y += h.lineHeight;
+        }
+        const std::uint32_t rgb = series->colour();
+        h.legend.push_back(
+            {QColor(int((rgb >> 16) & 0xFF), int((rgb >> 8) & 0xFF), int(rgb & 0xFF)), name,
+             QRect(x, y, w, h.lineHeight)});
+        x += w;
+    }
+    h.height = (h.legend.empty() ? y : y + h.lineHeight) + HeadingPad;
+    return h;
+}
+
+// The heading, then the chart below it, onto `painter`.
+void paintPicture(QCPPainter& painter, const PictureHeading& h, OscChart& chart,
+                  const QSize& chartSize) {
+    painter.fillRect(QRect(0, 0, chartSize.width(), h.height), Qt::white);
+    painter.setPen(Qt::black);
+    for (qsizetype i = 0; i < h.lines.size(); ++i)
+        painter.drawText(QRect(HeadingPad, HeadingPad + h.lineHeight * int(i),
+                               chartSize.width() - 2 * HeadingPad, h.lineHeight),
+                         Qt::AlignLeft | Qt::AlignVCenter, h.lines[i]);
+    for (const PictureHeading::Entry& e : h.legend) {
+        painter.fillRect(QRect(e.at.left(), e.at.top() + h.lineHeight / 2 - 2, 14, 4), e.colour);
+        painter.setPen(Qt::black);
+        painter.drawText(e.at.adjusted(18, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, e.name);
+    }
+    painter.translate(0, h.height);
+    chart.toPainter(&painter, chartSize.width(), chartSize.height());
+}
+
 } // namespace
 
 void OscilloFileActions::takeNote(TFormOscillo& window) {
@@ -95,6 +176,7 @@ const QStringList& OscilloFileActions::SaveFilters() {
         QStringLiteral("Oscillogram files (*.tee)"), QStringLiteral("PNG pictures (*.png)"),
         QStringLiteral("SVG pictures (*.svg)"),      QStringLiteral("PDF documents (*.pdf)"),
         QStringLiteral("CSV tables (*.csv)"),
+        QStringLiteral("CSV tables with semicolons, numbers as this system writes them (*.csv)"),
     };
     return filters;
 }
@@ -144,8 +226,24 @@ bool OscilloFileActions::SaveBtnClick() {
         return false;
     const qsizetype i = std::max<qsizetype>(0, SaveFilters().indexOf(filter));
     const TypeInfo& t = Types[i];
-    saveAs(OscAutosave::WithExtension(chosen, QString::fromLatin1(t.extension)), t.type);
+    saveAs(OscAutosave::WithExtension(chosen, QString::fromLatin1(t.extension)),
+           typeFor(chosen, t.type));
     return true;
+}
+
+OscilloFileActions::SaveType OscilloFileActions::typeFor(const QString& name, SaveType chosen) {
+    // A name ending in one of these writes that form whatever the filter said: never a
+    // chart file named .csv, nor a table named .png.
+    const QString suffix = QFileInfo(name).suffix().toLower();
+    if (suffix == QLatin1String("csv"))
+        return chosen == SaveType::CsvLocale ? SaveType::CsvLocale : SaveType::Csv;
+    if (suffix == QLatin1String("png"))
+        return SaveType::Png;
+    if (suffix == QLatin1String("svg"))
+        return SaveType::Svg;
+    if (suffix == QLatin1String("pdf"))
+        return SaveType::Pdf;
+    return chosen;
 }
 
 void OscilloFileActions::saveAs(const QString& path, SaveType type) {
@@ -161,8 +259,12 @@ void OscilloFileActions::saveAs(const QString& path, SaveType type) {
         emit oscillogramSaved(path);
         return;
     }
-    case SaveType::Csv: {
-        const OscFileResult r = exportCsv(m_window.recording(), path);
+    case SaveType::Csv:
+    case SaveType::CsvLocale: {
+        const OscFileResult r =
+            exportCsv(m_window.recording(), path,
+                      type == SaveType::CsvLocale ? OscCsvFormat::forLocale(QLocale::system())
+                                                  : OscCsvFormat{});
         if (!r)
             fail(r.error);
         return;
@@ -177,33 +279,45 @@ void OscilloFileActions::saveAs(const QString& path, SaveType type) {
     if (!out.open())
         fail(out.errorString());
     bool drawn = false;
+    const PictureHeading heading = headingOf(m_window, QFontMetrics(chart.font()), size.width());
+    const QSize whole(size.width(), size.height() + heading.height);
     if (type == SaveType::Png) {
         // Pixels at the screen's ratio: sharp on a high-density screen.
         const double ratio = chart.screen() ? chart.screen()->devicePixelRatio() : 1.0;
-        const QPixmap picture = chart.toPixmap(size.width(), size.height(), ratio);
-        drawn = !picture.isNull() && picture.save(&out.device(), "PNG");
+        QPixmap picture(whole * ratio);
+        picture.setDevicePixelRatio(ratio);
+        picture.fill(Qt::white);
+        QCPPainter painter;
+        if (painter.begin(&picture)) {
+            painter.setFont(chart.font());
+            paintPicture(painter, heading, chart, size);
+            painter.end();
+            drawn = picture.save(&out.device(), "PNG");
+        }
     } else if (type == SaveType::Svg) {
         QSvgGenerator svg;
         svg.setOutputDevice(&out.device());
-        svg.setSize(size);
-        svg.setViewBox(QRect(QPoint(0, 0), size));
+        svg.setSize(whole);
+        svg.setViewBox(QRect(QPoint(0, 0), whole));
         svg.setTitle(m_window.windowTitle());
         QCPPainter painter;
         drawn = painter.begin(&svg);
         if (drawn) {
-            chart.toPainter(&painter, size.width(), size.height());
+            painter.setFont(chart.font());
+            paintPicture(painter, heading, chart, size);
             drawn = painter.end();
         }
     } else {
         QPdfWriter pdf(&out.device());
         pdf.setResolution(72); // one point a pixel
-        pdf.setPageSize(QPageSize(QSizeF(size), QPageSize::Point));
+        pdf.setPageSize(QPageSize(QSizeF(whole), QPageSize::Point));
         pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
         pdf.setTitle(m_window.windowTitle());
         QCPPainter painter;
         drawn = painter.begin(&pdf);
         if (drawn) {
-            chart.toPainter(&painter, size.width(), size.height());
+            painter.setFont(chart.font());
+            paintPicture(painter, heading, chart, size);
             drawn = painter.end();
         }
     }

@@ -19,7 +19,10 @@ class OscilloFileActions : public QObject {
     Q_OBJECT
 public:
     // What "&Save" offers, in this order.
-    enum class SaveType { Oscillogram, Png, Svg, Pdf, Csv };
+    enum class SaveType { Oscillogram, Png, Svg, Pdf, Csv, CsvLocale };
+    // The form a name ending in .csv, .png, .svg or .pdf asks for, whatever filter was
+    // chosen; other names keep the filter's form.
+    static SaveType typeFor(const QString& name, SaveType chosen);
     static const QStringList& SaveFilters();
     static const QString OpenFilter; // "Oscillogram files (*.tee)"
 

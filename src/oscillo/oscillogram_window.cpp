@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -194,6 +195,16 @@ void TFormOscillo::buildToolStrip() {
     SpeedButton1->setFixedSize(23, 23);
     SpeedButton1->setToolTip(QStringLiteral("Series: colour, visibility, line width"));
 
+    TimeLabels = new QComboBox(OsciTools_Panel);
+    TimeLabels->setObjectName(QStringLiteral("TimeLabels"));
+    TimeLabels->addItem(tr("Time in ms"), int(OscTimeTicker::Mode::Milliseconds));
+    TimeLabels->addItem(tr("Time of day"), int(OscTimeTicker::Mode::TimeOfDay));
+    TimeLabels->addItem(tr("Since the start"), int(OscTimeTicker::Mode::SinceStart));
+    TimeLabels->setToolTip(tr("What the time axis shows"));
+    connect(TimeLabels, &QComboBox::currentIndexChanged, this, [this] {
+        Chart1->setTimeLabels(OscTimeTicker::Mode(TimeLabels->currentData().toInt()));
+    });
+
     // Their actions come with the oscillogram files.
     for (QWidget* w : std::initializer_list<QWidget*>{LoadBtn, SaveBtn})
         w->setEnabled(false);
@@ -211,6 +222,8 @@ void TFormOscillo::buildToolStrip() {
     strip->addWidget(Label2);
     strip->addWidget(cxSpinEdit_Left);
     strip->addWidget(cxSpinEdit_Custom);
+    strip->addSpacing(12);
+    strip->addWidget(TimeLabels);
     strip->addStretch(1);
     strip->addWidget(SpeedButton1);
 }

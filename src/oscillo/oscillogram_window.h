@@ -13,6 +13,7 @@
 #include <utility>
 
 class ChartInteraction;
+class QComboBox;
 class MenuState;
 class OscChart;
 class SeriesList;
@@ -109,6 +110,7 @@ public:
     QLabel* Label2;
     QListWidget* ChartListBox1;
     QToolButton* SpeedButton1;
+    QComboBox* TimeLabels; // the time axis in ms, time of day or since the start
 
 signals:
     // Key preview: every key pressed anywhere in the window arrives here first; a receiver

@@ -117,6 +117,7 @@ TFormOscillo* OscilloController::newFileWindow() {
     });
     w->setCloseCheck([this, w] { return settleRecovered(w); });
     connect(w, &TFormOscillo::closed, this, [this, w] { fileWindowClosed(w); });
+    emit fileWindowOpened(w);
     return w;
 }
 

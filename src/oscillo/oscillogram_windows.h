@@ -68,6 +68,10 @@ public:
     // The program ends: recovered journals not saved nor discarded stay for the next start.
     void releaseRecovered();
 
+signals:
+    // A window for a file (or a recovered journal) was made.
+    void fileWindowOpened(TFormOscillo* window);
+
 private:
     int currentModule() const;
     bool streams(int module) const;

@@ -34,11 +34,28 @@ void PromptRelay::warning(const QString& text) {
         notify(text);
         return;
     }
-    ask(false, text);
+    ask(Kind::Warning, text);
 }
 
 bool PromptRelay::confirm(const QString& text) {
-    return ask(true, text);
+    return ask(Kind::Question, text);
+}
+
+bool PromptRelay::confirmSafe(const QString& text) {
+    return ask(Kind::SafeQuestion, text);
+}
+
+bool PromptRelay::put(Prompts& ui, Kind kind, const QString& text) {
+    switch (kind) {
+    case Kind::Question:
+        return ui.confirm(text);
+    case Kind::SafeQuestion:
+        return ui.confirmSafe(text);
+    case Kind::Warning:
+        break;
+    }
+    ui.warning(text);
+    return true;
 }
 
 void PromptRelay::notify(const QString& text) {
@@ -52,25 +69,17 @@ void PromptRelay::notify(const QString& text) {
     m_uiMailbox->post([ui, text] { ui->notify(text); });
 }
 
-bool PromptRelay::ask(bool question, const QString& text) {
-    if (!m_thread.threaded()) {
-        if (question)
-            return m_ui.confirm(text);
-        m_ui.warning(text);
-        return true;
-    }
+bool PromptRelay::ask(Kind kind, const QString& text) {
+    if (!m_thread.threaded())
+        return put(m_ui, kind, text);
     if (m_cancelled)
         return false;
     auto pending = std::make_shared<Pending>();
     m_waiting.push_back(pending);
     Prompts* ui = &m_ui;
     LinkThread* link = &m_thread;
-    m_uiMailbox->post([ui, link, pending, question, text] {
-        bool result = true;
-        if (question)
-            result = ui->confirm(text);
-        else
-            ui->warning(text);
+    m_uiMailbox->post([ui, link, pending, kind, text] {
+        const bool result = put(*ui, kind, text);
         // The answer goes back to the link thread, which may have stopped waiting.
         link->post([pending, result] { pending->answer(result); });
     });

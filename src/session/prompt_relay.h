@@ -23,6 +23,7 @@ public:
 
     void warning(const QString& text) override;
     bool confirm(const QString& text) override;
+    bool confirmSafe(const QString& text) override;
     void notify(const QString& text) override;
 
     // While the program reconnects by itself nobody may be there to press OK: warnings
@@ -36,7 +37,9 @@ public:
 
 private:
     struct Pending;
-    bool ask(bool question, const QString& text);
+    enum class Kind { Warning, Question, SafeQuestion };
+    bool ask(Kind kind, const QString& text);
+    static bool put(Prompts& ui, Kind kind, const QString& text);
 
     LinkThread& m_thread;
     ThreadMailbox* m_uiMailbox;

@@ -54,8 +54,8 @@ HeadlessMode ExportCsvMode() {
         parser.addOption(QCommandLineOption(
             ExportOption,
             QStringLiteral(
-                "Writes the oscillogram FILE.tee as a table OUT.csv (- for standard output), "
-                "without a window.")));
+                "Writes the oscillogram FILE.tee as the table OUT.csv without a window; "
+                "OUT.csv as a dash writes to standard output.")));
         parser.addOption(QCommandLineOption(
             FormatOption,
             QStringLiteral("With --export-csv: point (default) or locale (a semicolon and a "

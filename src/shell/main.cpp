@@ -56,14 +56,18 @@ int main(int argc, char** argv) {
     const QCommandLineOption version = parser.addVersionOption();
     for (const HeadlessMode& mode : HeadlessModes())
         mode.addOptions(parser);
-    const bool parsed = parser.parse(arguments);
+    // The toolkit's own options (-style, -platform, -reverse ...) are the application
+    // object's; --help-all lists them.
+    const QStringList ours = WithoutToolkitOptions(arguments);
+    const bool parsed = parser.parse(ours);
+    const bool helpAll = parsed && parser.isSet(QStringLiteral("help-all"));
 
     // Modes that need no display decide before any window is thought of.
-    if (!parsed || parser.isSet(help) || parser.isSet(version)) {
+    if (!parsed || parser.isSet(help) || helpAll || parser.isSet(version)) {
         QCoreApplication app(argc, argv);
         QCoreApplication::setApplicationName(QStringLiteral("zedovudera"));
         QCoreApplication::setApplicationVersion(QStringLiteral(ZV_VERSION));
-        parser.process(app); // prints help, the version or the error, and exits
+        parser.process(ours); // prints help, the version or the error, and exits
         return 0;
     }
     for (const HeadlessMode& mode : HeadlessModes()) {

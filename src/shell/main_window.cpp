@@ -135,6 +135,8 @@ TForm1::TForm1(Services services, QWidget* parent)
     m_oscillo = std::make_unique<OscilloController>(*m_session);
     m_oscillo->setJournalDir(m_services.journalDir);
     m_oscillo->setFileDialogs(m_services.fileDialogs);
+    connect(m_oscillo.get(), &OscilloController::fileWindowOpened, this,
+            [this](TFormOscillo* w) { forwardMainShortcuts(w); });
 
     bindMenu();
     bindSession();
@@ -441,7 +443,7 @@ void TForm1::ClearCUErrorsClick() {
     }
     // Clearing cannot be taken back: the codes are the record of what went wrong.
     const QString unit = s.shortName[std::size_t(s.currentModule)].trimmed();
-    if (!m_prompts->confirm(QStringLiteral("Clear the stored fault codes of the ") + unit +
+    if (!m_prompts->confirmSafe(QStringLiteral("Clear the stored fault codes of the ") + unit +
                             QStringLiteral("? This cannot be undone.")))
         return;
     m_session->clearFaults();
@@ -602,6 +604,21 @@ void TForm1::createModuleWindows(int module) {
                     button->click();
             });
         }
+        forwardMainShortcuts(w);
+    }
+}
+
+void TForm1::forwardMainShortcuts(QWidget* window) {
+    // F5, Ctrl+M and Ctrl+Q do in an oscillogram window what they do here.
+    for (const char* name : {"Start", "Mark", "Exit1"}) {
+        QAction* action = m_menu.action(QString::fromLatin1(name));
+        if (!action || action->shortcut().isEmpty())
+            continue;
+        auto* shortcut = new QShortcut(action->shortcut(), window);
+        connect(shortcut, &QShortcut::activated, action, [action] {
+            if (action->isEnabled())
+                action->trigger();
+        });
     }
 }
 
@@ -734,6 +751,14 @@ void TForm1::setValuesStale(bool stale) {
 }
 
 // ---- events
+
+bool TForm1::event(QEvent* event) {
+    // The menu entries keep their hints, but the status line is not theirs: it shows the
+    // port, the link's state and its figures, whatever menu is open.
+    if (event->type() == QEvent::StatusTip)
+        return true;
+    return QMainWindow::event(event);
+}
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     // Key preview: the window sees Escape before whichever of its controls has the

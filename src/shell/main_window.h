@@ -137,6 +137,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
+    void forwardMainShortcuts(QWidget* window);
     void resizeEvent(QResizeEvent* event) override;
 
 private:

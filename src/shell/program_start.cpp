@@ -30,3 +30,48 @@ std::optional<QString> EnsureWritableWorkingDirectory(const QString& documentsDi
         return std::nullopt;
     return home;
 }
+
+QStringList WithoutToolkitOptions(const QStringList& arguments) {
+    // The options the GUI application object reads (see QGuiApplication and
+    // QApplication): these take a value ...
+    static const QStringList withValue = {
+        QStringLiteral("style"),           QStringLiteral("stylesheet"),
+        QStringLiteral("platform"),        QStringLiteral("platformpluginpath"),
+        QStringLiteral("platformtheme"),   QStringLiteral("plugin"),
+        QStringLiteral("qmljsdebugger"),   QStringLiteral("session"),
+        QStringLiteral("display"),         QStringLiteral("geometry"),
+        QStringLiteral("qwindowgeometry"), QStringLiteral("qwindowtitle"),
+        QStringLiteral("qwindowicon"),     QStringLiteral("title"),
+        QStringLiteral("name"),            QStringLiteral("icon"),
+        QStringLiteral("dialogs"),         QStringLiteral("fontengine")};
+    // ... and these stand alone.
+    static const QStringList alone = {QStringLiteral("reverse"), QStringLiteral("widgetcount"),
+                                      QStringLiteral("nograb"), QStringLiteral("dograb"),
+                                      QStringLiteral("sync"), QStringLiteral("testability")};
+    QStringList out;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& a = arguments[i];
+        if (a == QLatin1String("--")) { // the rest are names, whatever they look like
+            out << arguments.mid(i);
+            break;
+        }
+        if (i == 0 || !a.startsWith(QLatin1Char('-'))) {
+            out << a;
+            continue;
+        }
+        QString name = a.mid(a.startsWith(QLatin1String("--")) ? 2 : 1);
+        const qsizetype eq = name.indexOf(QLatin1Char('='));
+        const bool hasValue = eq >= 0;
+        if (hasValue)
+            name.truncate(eq);
+        if (withValue.contains(name)) {
+            if (!hasValue)
+                ++i; // its value follows
+            continue;
+        }
+        if (alone.contains(name) && !hasValue)
+            continue;
+        out << a;
+    }
+    return out;
+}

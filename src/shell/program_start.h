@@ -33,6 +33,11 @@ constexpr int NoDisplayStatus = 2;
 // explicitly (QT_QPA_PLATFORM), or an X11 or Wayland display.
 bool DisplayNamed();
 
+// The arguments without the toolkit's own options (-style Fusion, -platform offscreen,
+// -reverse, ...; also with two dashes or "=value"), which the application object takes
+// for itself: what is left is the program's own command line.
+QStringList WithoutToolkitOptions(const QStringList& arguments);
+
 // Files go to the current directory. When it cannot be written (a launcher that
 // starts programs in "/"), the program moves to a "ZedoVudera" folder in the
 // user's documents directory, made when missing. Returns the directory it moved

@@ -9,11 +9,24 @@ void QtPrompts::warning(const QString& text) {
     box.exec();
 }
 
-bool QtPrompts::confirm(const QString& text) {
+namespace {
+
+bool ask(const QString& text, QMessageBox::StandardButton byDefault) {
     QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), text,
                     QMessageBox::Yes | QMessageBox::No, QApplication::activeWindow());
-    box.setDefaultButton(QMessageBox::Yes);
+    box.setDefaultButton(byDefault);
+    box.setEscapeButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
+}
+
+} // namespace
+
+bool QtPrompts::confirm(const QString& text) {
+    return ask(text, QMessageBox::Yes);
+}
+
+bool QtPrompts::confirmSafe(const QString& text) {
+    return ask(text, QMessageBox::No);
 }
 
 QtPrompts::~QtPrompts() {

@@ -13,6 +13,7 @@ public:
     ~QtPrompts() override;
     void warning(const QString& text) override;
     bool confirm(const QString& text) override;
+    bool confirmSafe(const QString& text) override;
     // A warning box that is shown and left: the program goes on at once.
     void notify(const QString& text) override;
 

@@ -99,7 +99,7 @@ TEST_F(Runner, AutomaticBalanceWalksTheCylindersInTimedPhases) {
                      "by 125 rpm on average)."}));
     EXPECT_EQ(rig.report.line(0).colour, ColouredLines::Red);
     EXPECT_EQ(rig.report.line(1).colour, ColouredLines::Navy);
-    EXPECT_EQ(rig.reportShown, 1);
+    EXPECT_EQ(rig.reportShown, 2) << "at the start, and forward again when the run ends";
     const QStringList marks = rig.marks();
     ASSERT_EQ(marks.size(), 6);
     for (int i = 0; i < 4; ++i) {
@@ -168,7 +168,11 @@ TEST_F(Runner, StopDuringAnyPhaseStartsNoFurtherPhase) {
         for (const FakeLinkPort::Write& w : fresh.streamRequests())
             seen << hexOf(ActiveRig::prefixOf(w.bytes));
         EXPECT_EQ(seen, c.prefixes) << c.name;
-        EXPECT_EQ(fresh.reportLines().size(), 1 + c.resultLines) << c.name;
+        // The heading, a line per cylinder measured, and who stopped it where.
+        ASSERT_EQ(fresh.reportLines().size(), 1 + c.resultLines + 1) << c.name;
+        EXPECT_EQ(fresh.reportLines().last(), QStringLiteral("Stopped by the user after cylinder %1.")
+                                                  .arg(c.at < 20000 ? 1 : 2))
+            << c.name;
         EXPECT_FALSE(fresh.reportLines().join('\n').contains("Weakest")) << c.name;
         // Ended within one tick and the stop exchange.
         EXPECT_LT(fresh.link.pump.nowMs() - (t0 + c.at), 150) << c.name;
@@ -309,7 +313,8 @@ TEST_F(Runner, ManualBalanceStoppedBeforeTheCutHasNoResult) {
     pump.after(2000, [&] { runner.BTN_Auto_BLClick(); }); // "&Stop Manual"
     runner.cxRButton_MBL(1);
     EXPECT_EQ(prefixes(), QStringList{"0A858C"});
-    EXPECT_EQ(rig.reportLines(), QStringList{"Manual power balance."});
+    EXPECT_EQ(rig.reportLines(), (QStringList{"Manual power balance.",
+                                              "Stopped by the user after cylinder 1."}));
     expectIdle();
 }
 

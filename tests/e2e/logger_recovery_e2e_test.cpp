@@ -88,9 +88,15 @@ TEST(LoggerRecoveryE2e, AKilledLoggersJournalIsOfferedBackAndOpensWithItsPoints)
     EXPECT_LE(busiest, framesAtKill);
     EXPECT_TRUE(rig.reports.isEmpty()) << rig.reports.join('\n').toStdString();
 
-    // A clean exit lets the recovered journal go.
+    // Closing asks about the recording not saved yet; discarded, its journal goes.
+    QStringList asked;
+    rig.form().oscillo().setUnsavedQuestion([&](TFormOscillo*, const QString& when) {
+        asked << when;
+        return OscilloController::Unsaved::Discard;
+    });
     rig.form().close();
     ASSERT_TRUE(waitUntil([&] { return rig.closedSignals == 1; }, 20000));
+    EXPECT_EQ(asked.size(), 1);
     EXPECT_EQ(journalBytes(journals), 0) << "the recovered journal is still there";
 }
 

@@ -236,6 +236,26 @@ TEST_F(Stream, PackedRecordingConvertsOnlyChanges) {
         EXPECT_NE(c.row, 20) << "bit rows are the group's business";
 }
 
+// A power balance averages the engine speed over every frame of a cut: with packed
+// recording an unchanged value still counts there, without a point or a gauge move.
+TEST_F(Stream, PackedRecordingStillAveragesEveryFrame) {
+    selectEcu({13, 14});
+    rig.menu.set(MenuState::Packed_record, true);
+    RegisterTable[13].Raw = 0x55;
+    RegisterTable[13].Averaging = true;
+    streamScript({{10, "FF025501"}, {60, "FF025501"}, {110, "FF025601"}});
+    stopAt(270 + 150);
+    rig.engine.StartClick();
+    RegisterTable[13].Averaging = false;
+    const auto calls = rig.converters.callsFor(13);
+    ASSERT_GE(calls.size(), 3u);
+    EXPECT_EQ(raws(13), (std::vector<std::uint8_t>{0x55, 0x55, 0x56, 0x56}));
+    EXPECT_FALSE(calls[0].record || calls[0].show) << "unchanged: nothing recorded or shown";
+    EXPECT_FALSE(calls[1].record || calls[1].show);
+    EXPECT_TRUE(calls[2].record) << "a change is recorded as before";
+    EXPECT_EQ(raws(14), (std::vector<std::uint8_t>{0x01, 0x01})) << "other rows stay packed";
+}
+
 TEST_F(Stream, TransmissionFramesCarryEverySupportedRegister) {
     rig.port.setActive(true);
     LinkEngineTestAccess::LinkState(rig.engine) = ssBusy;

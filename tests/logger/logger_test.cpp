@@ -231,6 +231,8 @@ TEST_F(LoggerRun, ALostLinkKeepsWhatWasRecordedAndSaysSoInItsStatus) {
 TEST_F(LoggerRun, PortErrorAndSilentUnitsHaveTheirExitCodes) {
     EXPECT_EQ(run({"--port", "COM119", "--faults"}), 2) << err.toStdString();
     EXPECT_TRUE(err.contains(QStringLiteral("Cannot open port"))) << err.toStdString();
+    EXPECT_TRUE(err.contains(QStringLiteral("--port"))) << "advice for the command line";
+    EXPECT_FALSE(err.contains(QStringLiteral("Reconnect"))) << err.toStdString();
 
     unitsim::SimConfig config = unitsim::SimConfig::defaults();
     config.ecu.present = false;

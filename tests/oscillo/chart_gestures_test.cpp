@@ -27,7 +27,12 @@ namespace {
 class Gestures : public ::testing::Test {
 protected:
     void SetUp() override {
-        maf = w.recording().addSeries("MAF voltage", 0x000080, OscAxis::Custom);
+        OscSeriesDef mafDef;
+        mafDef.title = "MAF voltage";
+        mafDef.rgb = 0x000080;
+        mafDef.axis = OscAxis::Custom;
+        mafDef.meta.unit = "V";
+        maf = w.recording().addSeries(mafDef);
         rpm = w.recording().addSeries("Engine speed", 0x800000, OscAxis::Left);
         for (int x = 0; x <= 600000; x += 100) {
             maf->addPoint(x, 1.5);
@@ -93,7 +98,15 @@ TEST_F(Gestures, HoverPanAndZoomWithTheirCursorsAndTips) {
     EXPECT_EQ(ci().hoverTitle(), "MAF voltage: ");
     EXPECT_TRUE(ci().tipPending());
     ci().showTip();
-    EXPECT_EQ(ci().tipText(), "MAF voltage: 1.5");
+    // Value and unit, then the time of the point shown (one of those under the pixel).
+    const QStringList tip = ci().tipText().split('\n');
+    ASSERT_EQ(tip.size(), 2) << ci().tipText().toStdString();
+    EXPECT_EQ(tip[0], "MAF voltage: 1.5 V");
+    ASSERT_TRUE(tip[1].startsWith("at ") && tip[1].endsWith(" ms")) << tip[1].toStdString();
+    EXPECT_NEAR(tip[1].mid(3).chopped(3).toDouble(), 30000.0, 1000.0);
+    move(at(30000, 80));
+    ci().showTip();
+    EXPECT_TRUE(ci().tipText().startsWith("Engine speed: 80\nat ")) << "no unit, none shown";
     move(at(30000, 80));
     EXPECT_EQ(ci().hoverTitle(), "Engine speed: ");
 

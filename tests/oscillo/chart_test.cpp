@@ -160,4 +160,36 @@ TEST_F(ChartTest, DenseMarksDrawOncePerColumnAndNumbersDoNotOverlap) {
         << "the dashed lines are drawn";
 }
 
+// The time axis in the recording's milliseconds, as the time of day of each stream, or as
+// the time since the start.
+TEST_F(ChartTest, TimeAxisLabelsInEachMode) {
+    rec.addStreamStart(0, QDateTime(QDate(2024, 12, 9), QTime(14, 5, 33)));
+    rec.addStreamStart(600000, QDateTime(QDate(2024, 12, 9), QTime(15, 0, 0)));
+    rec.publishFrame();
+    using M = OscTimeTicker::Mode;
+    const struct {
+        double x;
+        M mode;
+        const char* label;
+    } cases[] = {
+        {12345, M::Milliseconds, "12345"},     {12345, M::TimeOfDay, "14:05:45"},
+        {600500, M::TimeOfDay, "15:00:00"},    {3723000, M::SinceStart, "1:02:03"},
+        {59000, M::SinceStart, "0:00:59"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(OscTimeTicker::label(c.x, c.mode, &rec), QString::fromLatin1(c.label))
+            << c.x << " " << int(c.mode);
+    OscRecording none;
+    EXPECT_EQ(OscTimeTicker::label(5000, M::TimeOfDay, &none), "5000") << "no start: ms";
+
+    // The chart draws them: the labels on the axis change with the mode.
+    chart.setTimeLabels(M::SinceStart);
+    rec.setTimeRange(0, 60000);
+    chart.replot();
+    const QVector<QString> labels = chart.timeAxis()->tickVectorLabels();
+    ASSERT_FALSE(labels.isEmpty());
+    for (const QString& l : labels)
+        EXPECT_TRUE(l.contains(':')) << l.toStdString();
+}
+
 } // namespace

@@ -82,6 +82,12 @@ TEST_F(Files, SaveDialogWritesTheChosenType) {
         {2, "pic", "pic.svg", QByteArray("<?xml")},
         {3, "pic", "pic.pdf", QByteArray("%PDF")},
         {4, "table", "table.csv", QByteArray("Time (ms),Wall clock,Engine speed (rpm),")},
+        {5, "semi", "semi.csv", QByteArray("Time (ms)")},
+        // A name ending in a form's own extension writes that form under any filter.
+        {0, "named.csv", "named.csv", QByteArray("Time (ms),Wall clock,")},
+        {4, "named.png", "named.png", QByteArray("\x89PNG\r\n\x1a\n", 8)},
+        {1, "named.pdf", "named.pdf", QByteArray("%PDF")},
+        {0, "named.svg", "named.svg", QByteArray("<?xml")},
     };
     for (const Case& c : cases) {
         dialogs.saveName = path(c.name);
@@ -90,7 +96,12 @@ TEST_F(Files, SaveDialogWritesTheChosenType) {
         EXPECT_TRUE(head(path(c.written), 64).startsWith(c.starts)) << c.written;
     }
     EXPECT_EQ(dialogs.offered.value(0), QStringLiteral("Oscillogram files (*.tee)"));
-    EXPECT_EQ(dialogs.offered.size(), 5);
+    EXPECT_EQ(dialogs.offered.size(), 6);
+
+    // A picture carries a heading: the window, the time shown and the legend.
+    const QString svg = QString::fromUtf8(head(path("pic.svg"), 1 << 20));
+    EXPECT_TRUE(svg.contains(QStringLiteral("Time shown: "))) << "the time range";
+    EXPECT_TRUE(svg.contains(QStringLiteral("Engine speed"))) << "the legend";
 
     // What the dialog wrote loads back whole.
     OscDocument doc;

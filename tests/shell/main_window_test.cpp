@@ -152,6 +152,23 @@ TEST_F(MainForm, MenuInOrderWithCaptionsHintsAndInitialStates) {
     }
 }
 
+// The hints are kept but never shown: a menu opened by the keyboard, or an entry hovered,
+// leaves the status line to the port, the state and the figures.
+TEST_F(MainForm, MenuHintsStayOutOfTheStatusLine) {
+    QMenu* settings = nullptr;
+    for (QAction* a : form.menuBar()->actions())
+        if (a->menu() && !a->statusTip().isEmpty())
+            settings = a->menu();
+    ASSERT_NE(settings, nullptr);
+    const QString before = form.statusBar()->currentMessage();
+    for (QAction* a : settings->actions()) {
+        if (a->statusTip().isEmpty())
+            continue;
+        a->showStatusText(settings); // what hovering it does
+        EXPECT_EQ(form.statusBar()->currentMessage(), before) << a->statusTip().toStdString();
+    }
+}
+
 TEST_F(MainForm, NoTwoEntriesOfOneMenuShareTheirLetter) {
     const auto letter = [](const QString& caption) {
         const qsizetype i = caption.indexOf(QLatin1Char('&'));
@@ -643,6 +660,27 @@ TEST_F(MainForm, FileKeysInAnOscillogramWindowActOnThatWindow) {
     press(QKeySequence(Qt::CTRL | Qt::Key_O));
     EXPECT_EQ(saves, saveOn ? 2 : 1);
     EXPECT_EQ(loads, loadOn ? 2 : 1);
+
+    // F5, Ctrl+M and Ctrl+Q do there what they do in the main window (while enabled).
+    const auto shortcuts = w->findChildren<QShortcut*>();
+    EXPECT_EQ(std::count_if(shortcuts.begin(), shortcuts.end(),
+                            [](QShortcut* s) { return s->key() == QKeySequence(Qt::Key_F5); }),
+              1);
+    for (const char* name : {"Mark", "Exit1"}) {
+        SCOPED_TRACE(name);
+        QAction* action = form.action(QLatin1String(name));
+        int triggered = 0;
+        const auto c = QObject::connect(action, &QAction::triggered, [&] { ++triggered; });
+        action->setEnabled(true);
+        rig.prompts.answers = {false}; // "Exit now?" No
+        ASSERT_EQ(press(action->shortcut()), 1);
+        EXPECT_EQ(triggered, 1);
+        action->setEnabled(false);
+        press(action->shortcut());
+        EXPECT_EQ(triggered, 1) << "a disabled entry stays quiet";
+        action->setEnabled(true);
+        QObject::disconnect(c);
+    }
 }
 
 TEST_F(MainForm, ReportWindowComesBackFromTheViewMenu) {

@@ -46,6 +46,27 @@ QString runInChild(const QString& cwd, const QString& documents) {
     return QFile::decodeName(said);
 }
 
+// The toolkit's options go to the application object; ours stay, in order.
+TEST(CommandLine, ToolkitOptionsAreLeftToTheApplicationObject) {
+    struct Case {
+        QStringList in;
+        QStringList out;
+    };
+    const QString p = QStringLiteral("zedovudera");
+    const Case cases[] = {
+        {{p, "-style", "Fusion"}, {p}},
+        {{p, "--style=Fusion", "-reverse", "trip.tee"}, {p, "trip.tee"}},
+        {{p, "-platform", "offscreen", "--export-csv", "a.tee", "-"},
+         {p, "--export-csv", "a.tee", "-"}},
+        {{p, "-stylesheet=x.qss", "--version"}, {p, "--version"}},
+        {{p, "--reverse=yes"}, {p, "--reverse=yes"}}, // not the toolkit's form: ours to refuse
+        {{p, "--csv-format", "locale"}, {p, "--csv-format", "locale"}},
+        {{p, "--", "-style"}, {p, "--", "-style"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(WithoutToolkitOptions(c.in), c.out) << c.in.join(' ').toStdString();
+}
+
 TEST(WorkingDirectory, MovesToTheDocumentsFolderOnlyWhenTheCurrentOneIsReadOnly) {
     QTemporaryDir root;
     ASSERT_TRUE(root.isValid());
