@@ -2,8 +2,8 @@
 
 #include "oscillo/chart_axis_rect.h"
 #include "oscillo/chart_marks.h"
-#include "oscillo/chart_time_ticker.h"
 #include "oscillo/chart_plottable.h"
+#include "oscillo/chart_time_ticker.h"
 
 #include <algorithm>
 #include <cmath>

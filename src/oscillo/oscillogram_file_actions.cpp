@@ -173,8 +173,10 @@ const QString OscilloFileActions::OpenFilter = QStringLiteral("Oscillogram files
 
 const QStringList& OscilloFileActions::SaveFilters() {
     static const QStringList filters = {
-        QStringLiteral("Oscillogram files (*.tee)"), QStringLiteral("PNG pictures (*.png)"),
-        QStringLiteral("SVG pictures (*.svg)"),      QStringLiteral("PDF documents (*.pdf)"),
+        QStringLiteral("Oscillogram files (*.tee)"),
+        QStringLiteral("PNG pictures (*.png)"),
+        QStringLiteral("SVG pictures (*.svg)"),
+        QStringLiteral("PDF documents (*.pdf)"),
         QStringLiteral("CSV tables (*.csv)"),
         QStringLiteral("CSV tables with semicolons, numbers as this system writes them (*.csv)"),
     };

@@ -53,9 +53,8 @@ HeadlessMode ExportCsvMode() {
     mode.addOptions = [](QCommandLineParser& parser) {
         parser.addOption(QCommandLineOption(
             ExportOption,
-            QStringLiteral(
-                "Writes the oscillogram FILE.tee as the table OUT.csv without a window; "
-                "OUT.csv as a dash writes to standard output.")));
+            QStringLiteral("Writes the oscillogram FILE.tee as the table OUT.csv without a window; "
+                           "OUT.csv as a dash writes to standard output.")));
         parser.addOption(QCommandLineOption(
             FormatOption,
             QStringLiteral("With --export-csv: point (default) or locale (a semicolon and a "

@@ -444,7 +444,7 @@ void TForm1::ClearCUErrorsClick() {
     // Clearing cannot be taken back: the codes are the record of what went wrong.
     const QString unit = s.shortName[std::size_t(s.currentModule)].trimmed();
     if (!m_prompts->confirmSafe(QStringLiteral("Clear the stored fault codes of the ") + unit +
-                            QStringLiteral("? This cannot be undone.")))
+                                QStringLiteral("? This cannot be undone.")))
         return;
     m_session->clearFaults();
 }

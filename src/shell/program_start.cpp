@@ -34,20 +34,28 @@ std::optional<QString> EnsureWritableWorkingDirectory(const QString& documentsDi
 QStringList WithoutToolkitOptions(const QStringList& arguments) {
     // The options the GUI application object reads (see QGuiApplication and
     // QApplication): these take a value ...
-    static const QStringList withValue = {
-        QStringLiteral("style"),           QStringLiteral("stylesheet"),
-        QStringLiteral("platform"),        QStringLiteral("platformpluginpath"),
-        QStringLiteral("platformtheme"),   QStringLiteral("plugin"),
-        QStringLiteral("qmljsdebugger"),   QStringLiteral("session"),
-        QStringLiteral("display"),         QStringLiteral("geometry"),
-        QStringLiteral("qwindowgeometry"), QStringLiteral("qwindowtitle"),
-        QStringLiteral("qwindowicon"),     QStringLiteral("title"),
-        QStringLiteral("name"),            QStringLiteral("icon"),
-        QStringLiteral("dialogs"),         QStringLiteral("fontengine")};
+    static const QStringList withValue = {QStringLiteral("style"),
+                                          QStringLiteral("stylesheet"),
+                                          QStringLiteral("platform"),
+                                          QStringLiteral("platformpluginpath"),
+                                          QStringLiteral("platformtheme"),
+                                          QStringLiteral("plugin"),
+                                          QStringLiteral("qmljsdebugger"),
+                                          QStringLiteral("session"),
+                                          QStringLiteral("display"),
+                                          QStringLiteral("geometry"),
+                                          QStringLiteral("qwindowgeometry"),
+                                          QStringLiteral("qwindowtitle"),
+                                          QStringLiteral("qwindowicon"),
+                                          QStringLiteral("title"),
+                                          QStringLiteral("name"),
+                                          QStringLiteral("icon"),
+                                          QStringLiteral("dialogs"),
+                                          QStringLiteral("fontengine")};
     // ... and these stand alone.
     static const QStringList alone = {QStringLiteral("reverse"), QStringLiteral("widgetcount"),
-                                      QStringLiteral("nograb"), QStringLiteral("dograb"),
-                                      QStringLiteral("sync"), QStringLiteral("testability")};
+                                      QStringLiteral("nograb"),  QStringLiteral("dograb"),
+                                      QStringLiteral("sync"),    QStringLiteral("testability")};
     QStringList out;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString& a = arguments[i];

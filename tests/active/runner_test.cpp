@@ -170,8 +170,9 @@ TEST_F(Runner, StopDuringAnyPhaseStartsNoFurtherPhase) {
         EXPECT_EQ(seen, c.prefixes) << c.name;
         // The heading, a line per cylinder measured, and who stopped it where.
         ASSERT_EQ(fresh.reportLines().size(), 1 + c.resultLines + 1) << c.name;
-        EXPECT_EQ(fresh.reportLines().last(), QStringLiteral("Stopped by the user after cylinder %1.")
-                                                  .arg(c.at < 20000 ? 1 : 2))
+        EXPECT_EQ(
+            fresh.reportLines().last(),
+            QStringLiteral("Stopped by the user after cylinder %1.").arg(c.at < 20000 ? 1 : 2))
             << c.name;
         EXPECT_FALSE(fresh.reportLines().join('\n').contains("Weakest")) << c.name;
         // Ended within one tick and the stop exchange.
@@ -313,8 +314,8 @@ TEST_F(Runner, ManualBalanceStoppedBeforeTheCutHasNoResult) {
     pump.after(2000, [&] { runner.BTN_Auto_BLClick(); }); // "&Stop Manual"
     runner.cxRButton_MBL(1);
     EXPECT_EQ(prefixes(), QStringList{"0A858C"});
-    EXPECT_EQ(rig.reportLines(), (QStringList{"Manual power balance.",
-                                              "Stopped by the user after cylinder 1."}));
+    EXPECT_EQ(rig.reportLines(),
+              (QStringList{"Manual power balance.", "Stopped by the user after cylinder 1."}));
     expectIdle();
 }
 

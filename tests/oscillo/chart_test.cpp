@@ -172,8 +172,8 @@ TEST_F(ChartTest, TimeAxisLabelsInEachMode) {
         M mode;
         const char* label;
     } cases[] = {
-        {12345, M::Milliseconds, "12345"},     {12345, M::TimeOfDay, "14:05:45"},
-        {600500, M::TimeOfDay, "15:00:00"},    {3723000, M::SinceStart, "1:02:03"},
+        {12345, M::Milliseconds, "12345"},  {12345, M::TimeOfDay, "14:05:45"},
+        {600500, M::TimeOfDay, "15:00:00"}, {3723000, M::SinceStart, "1:02:03"},
         {59000, M::SinceStart, "0:00:59"},
     };
     for (const auto& c : cases)
