@@ -198,6 +198,21 @@ void OscilloController::LoadOscillogram1Click() {
     w->activateWindow();
 }
 
+void OscilloController::openFile(const QString& path) {
+    TFormOscillo* w = newFileWindow();
+    try {
+        OscilloFileActions::of(w)->load(path);
+    } catch (...) {
+        fileWindowClosed(w);
+        throw;
+    }
+    m_lastLoaded = w;
+    w->setWindowTitle(QStringLiteral("Oscillogramm: ") + path);
+    w->show();
+    w->raise();
+    w->activateWindow();
+}
+
 void OscilloController::offerRecovery(Prompts& prompts) {
     const QString dir = m_journalDir.isEmpty() ? OscJournal::defaultDir() : m_journalDir;
     for (auto& claim : OscJournal::claimOrphans(dir)) {

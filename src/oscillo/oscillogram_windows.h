@@ -45,6 +45,10 @@ public:
     // "Load Oscillogram" (and a module window's "&Load"): a new window of its own, which
     // is shown unless its file could not be read (then the error is thrown).
     void LoadOscillogram1Click();
+    // Opens a file in a new window of its own, as the load dialog does with the name
+    // chosen (a file named on the command line, or handed over by a second start); a file
+    // that cannot be read is thrown, and no window stays.
+    void openFile(const QString& path);
     // The dialogs asked for file names; none: the toolkit's.
     void setFileDialogs(OscFileDialogs* dialogs) { m_dialogs = dialogs; }
     OscFileDialogs& fileDialogs();

@@ -60,8 +60,12 @@ HeadlessMode ExportCsvMode() {
             QStringLiteral("With --export-csv: point (default) or locale (a semicolon and a "
                            "decimal comma where the system locale writes numbers so)."),
             QStringLiteral("form"), QStringLiteral("point")));
-        parser.addPositionalArgument(QStringLiteral("FILE.tee OUT.csv"),
-                                     QStringLiteral("The files of --export-csv."));
+        parser.addPositionalArgument(
+            QStringLiteral("FILE.tee"),
+            QStringLiteral("Recordings to open, each in a window of its own (in the program "
+                           "that runs already, if one does); with --export-csv: FILE.tee "
+                           "OUT.csv."),
+            QStringLiteral("[FILE.tee ...]"));
     };
     mode.wanted = [](const QCommandLineParser& parser) { return parser.isSet(ExportOption); };
     mode.run = [](const QCommandLineParser& parser) { return runExport(parser); };

@@ -5,6 +5,7 @@
 #include "shell/main_window.h"
 #include "shell/program_start.h"
 #include "shell/signal_close.h"
+#include "shell/single_instance.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -76,7 +77,7 @@ int main(int argc, char** argv) {
             return mode.run(parser);
         }
     }
-    if (!DisplayNamed()) {
+    if (!DisplayNamed(arguments)) {
         std::fprintf(stderr, "%s\n", NoDisplayMessage);
         return NoDisplayStatus;
     }
@@ -94,7 +95,21 @@ int main(int argc, char** argv) {
                      qPrintable(QDir::currentPath()), qPrintable(documents));
     }
 
+    // Recordings named here open in the program that already runs, if one does: the
+    // serial port belongs to one program.
+    const QStringList files = parser.positionalArguments();
+    SingleInstance instance;
+    if (!files.isEmpty() && instance.forward(files))
+        return 0;
+    QString listenError;
+    if (!instance.listen(&listenError))
+        std::fprintf(stderr, "zedovudera: %s\n", qPrintable(listenError));
+
     TForm1 form;
+    QObject::connect(&instance, &SingleInstance::filesReceived, &form,
+                     [&form](const QStringList& received) {
+                         form.openFiles(received);
+                     });
     bool closed = false;
     QObject::connect(&form, &TForm1::closed, &app, [&closed] { closed = true; });
     QObject::connect(&form, &TForm1::closed, &app, &QApplication::quit, Qt::QueuedConnection);
@@ -103,7 +118,7 @@ int main(int argc, char** argv) {
     SignalClose signalClose;
     QObject::connect(&signalClose, &SignalClose::requested, &form,
                      [&form, &closed] { closeForSignal(form, closed); });
-    form.FormCreate();
+    form.FormCreate(files);
     if (!closed)
         form.show();
     return app.exec();

@@ -407,6 +407,24 @@ void TForm1::FormCreate() {
     });
 }
 
+void TForm1::FormCreate(const QStringList& files) {
+    if (files.isEmpty()) {
+        FormCreate();
+        return;
+    }
+    Guarded([this] { m_oscillo->offerRecovery(*m_prompts); });
+    Guarded([this] {
+        debugLog().setCollecting(menuState().isOn(MenuState::Collect_debug));
+        LoadSettings(SettingsKeyPath);
+    });
+    openFiles(files);
+}
+
+void TForm1::openFiles(const QStringList& files) {
+    for (const QString& file : files)
+        Guarded([this, &file] { m_oscillo->openFile(file); });
+}
+
 void TForm1::FormKeyDown(KeyCode key) {
     if (key != KeyCode::Escape)
         return;

@@ -63,6 +63,11 @@ public:
 
     // ---- handlers
     void FormCreate();
+    // Started with recording files: opens each in a window of its own and leaves the link
+    // alone (no port dialog, no detection) until Reconnect.
+    void FormCreate(const QStringList& files);
+    // Opens recording files in windows of their own; each that cannot be read is said.
+    void openFiles(const QStringList& files);
     void FormKeyDown(KeyCode key);
     void StartClick();
     void ECU1Click();

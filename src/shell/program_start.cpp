@@ -13,8 +13,18 @@ const std::vector<HeadlessMode>& HeadlessModes() {
     return modes;
 }
 
-bool DisplayNamed() {
-    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+bool DisplayNamed(const QStringList& arguments) {
+    // "-platform offscreen" on the command line counts as the variable does.
+    QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& a = arguments[i];
+        if ((a == QLatin1String("-platform") || a == QLatin1String("--platform")) &&
+            i + 1 < arguments.size())
+            platform = arguments[i + 1].toLocal8Bit();
+        else if (a.startsWith(QLatin1String("-platform=")) ||
+                 a.startsWith(QLatin1String("--platform=")))
+            platform = a.mid(a.indexOf(QLatin1Char('=')) + 1).toLocal8Bit();
+    }
     if (!platform.isEmpty() && !platform.startsWith("xcb") && !platform.startsWith("wayland"))
         return true; // offscreen, vnc, linuxfb ... need no desktop
     return !qgetenv("DISPLAY").isEmpty() || !qgetenv("WAYLAND_DISPLAY").isEmpty();

@@ -31,7 +31,7 @@ constexpr int NoDisplayStatus = 2;
 
 // Whether the environment names a display Qt can use: a platform chosen
 // explicitly (QT_QPA_PLATFORM), or an X11 or Wayland display.
-bool DisplayNamed();
+bool DisplayNamed(const QStringList& arguments = {});
 
 // The arguments without the toolkit's own options (-style Fusion, -platform offscreen,
 // -reverse, ...; also with two dashes or "=value"), which the application object takes

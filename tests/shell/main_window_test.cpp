@@ -2,6 +2,7 @@
 #include "oscillo/oscillogram_window.h"
 #include "oscillo/oscillogram_windows.h"
 #include "protocol/commands.h"
+#include "recording/file.h"
 #include "recording/link_quality_series.h"
 #include "recording/recording.h"
 #include "shell/main_window.h"
@@ -25,6 +26,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QShortcut>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -233,6 +235,38 @@ TEST_F(MainForm, MenuMarksFollowTheMenuStateBothWays) {
     EXPECT_FALSE(form.action(QStringLiteral("Start"))->isEnabled());
     form.menuState().set(MenuState::ActiveTestsEnabled, true);
     EXPECT_TRUE(form.action(QStringLiteral("ActiveTests1"))->isEnabled());
+}
+
+// Started with recordings: each opens in a window of its own, one that cannot be read is
+// said as the load dialog says it, and the link waits for Reconnect.
+TEST_F(MainForm, StartedWithFilesOpensThemAndLeavesTheLinkAlone) {
+    rig.storePort(QStringLiteral("5"));
+    QTemporaryDir dir;
+    OscRecording rec;
+    rec.addSeries(QStringLiteral("v"), 0, OscAxis::Left)->addPoint(10, 1);
+    rec.publishFrame();
+    const QString good = dir.filePath(QStringLiteral("good.tee"));
+    ASSERT_TRUE(saveOscillogram(rec, good, OscEncoding::Binary).ok);
+    const QString bad = dir.filePath(QStringLiteral("bad.tee"));
+    QFile junk(bad);
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("hello");
+    junk.close();
+
+    form.FormCreate({good, bad});
+    form.show();
+    const std::vector<TFormOscillo*> windows = form.oscillo().fileWindows();
+    ASSERT_EQ(windows.size(), 1u);
+    EXPECT_EQ(windows[0]->windowTitle(), QStringLiteral("Oscillogramm: ") + good);
+    EXPECT_TRUE(windows[0]->isVisible());
+    EXPECT_EQ(windows[0]->recording().pointCount(), 1u);
+    ASSERT_EQ(rig.reports.size(), 1);
+    EXPECT_TRUE(rig.reports[0].contains(bad)) << rig.reports[0].toStdString();
+    EXPECT_TRUE(rig.events.isEmpty()) << "no port dialog";
+    EXPECT_EQ(rig.engine().ModuleState(ModuleEcu).Present, 0) << "no detection";
+
+    form.action(QStringLiteral("Reconnect1"))->trigger();
+    EXPECT_EQ(rig.engine().ModuleState(ModuleEcu).Present, 1) << "Reconnect starts the link";
 }
 
 TEST_F(MainForm, StartUpFindsBothUnitsAndModeSelectionMovesTheMarks) {
