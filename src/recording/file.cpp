@@ -74,7 +74,7 @@ QString decodePoints(const char* payload, std::size_t size, PointStore& store,
     scratch.resize(count);
     const auto* p = reinterpret_cast<const unsigned char*>(payload) + 4;
     const auto* end = reinterpret_cast<const unsigned char*>(payload) + size;
-    const QString notHeld = QStringLiteral("a points block does not hold the points it counts");
+    QString notHeld = QStringLiteral("a points block does not hold the points it counts");
     std::uint64_t x = 0;
     for (std::uint32_t i = 0; i < count; ++i) {
         // The step as a zigzag varint (at most ten bytes), then the value.

@@ -37,6 +37,7 @@ public:
         const Slot s = slot(m_size);
         if (!m_segments[s.segment])
             m_segments[s.segment] = static_cast<T*>(
+                // NOLINTNEXTLINE(bugprone-sizeof-expression): T may be a pointer itself
                 ::operator new(segmentSize(s.segment) * sizeof(T), std::align_val_t(alignof(T))));
         T* p = ::new (static_cast<void*>(m_segments[s.segment] + s.offset))
             T(std::forward<A>(args)...);
@@ -72,7 +73,7 @@ public:
     std::size_t bytesHeld() const {
         std::size_t bytes = 0;
         for (std::size_t k = 0; k < MaxSegments && m_segments[k]; ++k)
-            bytes += segmentSize(k) * sizeof(T);
+            bytes += segmentSize(k) * sizeof(T); // NOLINT(bugprone-sizeof-expression)
         return bytes;
     }
 

@@ -477,7 +477,7 @@ void SessionCore::clearRecording(bool restartTimeLine) {
         }
     }
     next->publishFrame();
-    replaceRecording(m, std::move(next));
+    replaceRecording(m, next);
     publishStatus();
 }
 
@@ -634,7 +634,7 @@ OscJournal* SessionCore::journal(int module) const {
     return validModule(module) ? m_journals[static_cast<std::size_t>(module)].get() : nullptr;
 }
 
-void SessionCore::replaceRecording(int module, std::shared_ptr<OscRecording> next) {
+void SessionCore::replaceRecording(int module, const std::shared_ptr<OscRecording>& next) {
     std::shared_ptr<OscRecording> old;
     {
         const std::lock_guard lock(m_recordingsLock);

@@ -220,7 +220,7 @@ private:
     void publishActive();
     void notifyValues();
     std::shared_ptr<OscRecording>& slot(int module);
-    void replaceRecording(int module, std::shared_ptr<OscRecording> next);
+    void replaceRecording(int module, const std::shared_ptr<OscRecording>& next);
     void makeJournal(int module);
     void recordLinkQuality(int module);
     // Reconnection after a pulled cable.

@@ -107,9 +107,7 @@ int main(int argc, char** argv) {
 
     TForm1 form;
     QObject::connect(&instance, &SingleInstance::filesReceived, &form,
-                     [&form](const QStringList& received) {
-                         form.openFiles(received);
-                     });
+                     [&form](const QStringList& received) { form.openFiles(received); });
     bool closed = false;
     QObject::connect(&form, &TForm1::closed, &app, [&closed] { closed = true; });
     QObject::connect(&form, &TForm1::closed, &app, &QApplication::quit, Qt::QueuedConnection);

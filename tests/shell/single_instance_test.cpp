@@ -23,9 +23,8 @@ namespace {
 // The second program's side runs on a thread of its own, as it would in its own process,
 // while this thread's event loop serves the first program's socket.
 bool forwardFromElsewhere(const QString& path, const QStringList& files) {
-    auto done = std::async(std::launch::async, [path, files] {
-        return SingleInstance(path).forward(files, 5000);
-    });
+    auto done = std::async(std::launch::async,
+                           [path, files] { return SingleInstance(path).forward(files, 5000); });
     while (done.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     return done.get();
