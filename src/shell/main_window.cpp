@@ -203,6 +203,12 @@ void TForm1::fitToModule() {
 TForm1::~TForm1() {
     // The session closes as it goes (if it has not yet); the window no longer listens.
     m_session->disconnect(this);
+    // Nor do its menu bindings: the session's closing runs an event loop, in which the
+    // menu marks' queued changes would reach them after the session pointer is gone.
+    MenuState& menu = m_session->menu();
+    QObject::disconnect(&menu, nullptr, this, nullptr);
+    for (QObject* child : findChildren<QObject*>())
+        QObject::disconnect(&menu, nullptr, child, nullptr);
     delete m_activeWindow.data();
     // The session goes first (closing its port, its thread), then the windows it fed.
     m_session.reset();

@@ -10,6 +10,7 @@
 #include "screenshot_setup.h"
 
 #include "diagnosis/report_window.h"
+#include "session/session.h"
 #include "shell/application.h"
 #include "shell/main_window.h"
 #include "unitsim/unit_simulator.h"
@@ -56,19 +57,27 @@ int main(int argc, char** argv) {
     TForm1& form = program.form();
     if (dark)
         form.action(QStringLiteral("Dark_look"))->trigger();
+    int status = 1;
+    // The link runs on the session's thread: once start-up is done, a stream; the gauges
+    // move for a few seconds, then the pictures are taken and the program closes.
+    QObject::connect(&form.session(), &Session::startUpDone, &form, [&] {
+        form.action(QStringLiteral("Start"))->trigger();
+        QTimer::singleShot(4000, &form, [&] {
+            form.refreshStatus(); // the status line with the link's figures of this moment
+            status = SavePicture(form.grab(), out);
+            if (!reportOut.isEmpty() && form.CU_Error())
+                status = SavePicture(form.CU_Error()->grab(), reportOut) | status;
+            form.close();
+        });
+    });
+    QObject::connect(&form, &TForm1::closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+    QTimer::singleShot(60000, &app, [&] { // never for ever
+        std::fprintf(stderr, "zv-screenshot-main: no stream within a minute\n");
+        QCoreApplication::exit(1);
+    });
     form.FormCreate();
     form.show();
-    int status = 1;
-    // Let the gauges move for a few seconds, then take the pictures and stop.
-    QTimer::singleShot(4000, [&] {
-        form.refreshStatus(); // the status line with the link's figures of this moment
-        status = SavePicture(form.grab(), out);
-        if (!reportOut.isEmpty() && form.CU_Error())
-            status = SavePicture(form.CU_Error()->grab(), reportOut) | status;
-        form.action(QStringLiteral("Start"))->trigger();
-    });
-    form.action(QStringLiteral("Start"))->trigger();
-    form.close();
+    app.exec();
     program.sim().stop();
     return status;
 }
