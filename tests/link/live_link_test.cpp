@@ -6,6 +6,7 @@
 #include "support/gtest_qt.h"
 #include "support/live_rig.h"
 #include "support/recording_hooks.h"
+#include "support/wait_until.h"
 
 #include "protocol/rtf_test_reader.h"
 
@@ -110,7 +111,9 @@ TEST_F(LiveLink, HangUpDuringTheStreamEndsItAtOnce) {
 
     rig.engine->StartClick();
 
-    EXPECT_TRUE(rig.sim->hungUp());
+    // The simulator's thread marks its hang-up after closing the line, which the engine
+    // may have seen first.
+    EXPECT_TRUE(waitUntil([&] { return rig.sim->hungUp(); }, 5000));
     EXPECT_TRUE(rig.engine->portLost());
     EXPECT_FALSE(rig.port.DurIveRada.Active());
     EXPECT_GT(framesConverted(13), 10);
