@@ -4,6 +4,7 @@
 #include "protocol/atomic_file_writer.h"
 #include "protocol/coloured_lines.h"
 #include "protocol/write_destination.h"
+#include "support/file_size_limit.h"
 #include "support/gtest_qt.h"
 
 #include <QDir>
@@ -31,26 +32,6 @@ void writePlain(const QString& path, const QByteArray& bytes) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     ASSERT_EQ(f.write(bytes), bytes.size());
 }
-
-// Files larger than limit cannot be written while it lives.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t limit) {
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_handler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit l = m_saved;
-        l.rlim_cur = limit;
-        setrlimit(RLIMIT_FSIZE, &l);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_handler);
-    }
-
-private:
-    rlimit m_saved{};
-    void (*m_handler)(int) = nullptr;
-};
 
 class AtomicFileWriterTest : public ::testing::Test {
 protected:

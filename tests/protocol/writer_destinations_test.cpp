@@ -17,6 +17,7 @@
 #include "serial/port_names.h"
 #include "shell/debug_menu.h"
 #include "shell/settings_store.h"
+#include "support/file_size_limit.h"
 #include "support/live_rig.h"
 #include "unitsim/unit_simulator.h"
 
@@ -333,29 +334,6 @@ QStringList listing(const QString& dir) {
     return QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden |
                                QDir::System);
 }
-
-// Files larger than limit cannot be written while it lives (and by programs started
-// meanwhile): a write fails as on a full disk, with "File too large".
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t limit) {
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_handler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit l = m_saved;
-        l.rlim_cur = limit;
-        setrlimit(RLIMIT_FSIZE, &l);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_handler);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit m_saved{};
-    void (*m_handler)(int) = nullptr;
-};
 
 class WriterDestinations : public ::testing::TestWithParam<Case> {
 protected:
