@@ -53,6 +53,27 @@ public:
                     f((*this)[i]);
             }
         }
+        // Like forEachIn, but f(item) returns the time to go on from: the items before it
+        // are passed over by a binary search. Drawing one item per pixel column this way
+        // costs O(columns log n), however many items the range holds.
+        template <typename F> void forEachSkipping(std::int64_t x0, std::int64_t x1, F&& f) const {
+            if (!m_list || m_count == 0 || x1 < x0)
+                return;
+            const std::size_t runs = m_list->m_runsPublished.load(std::memory_order_acquire);
+            for (std::size_t r = 0; r < runs; ++r) {
+                const std::size_t a = m_list->m_runStarts[r];
+                if (a >= m_count)
+                    break;
+                std::size_t b = m_count;
+                if (r + 1 < runs && m_list->m_runStarts[r + 1] < m_count)
+                    b = m_list->m_runStarts[r + 1];
+                std::size_t i = lowerBound(a, b, x0);
+                while (i < b && (*this)[i].x <= x1) {
+                    const std::int64_t next = f((*this)[i]);
+                    i = next <= (*this)[i].x ? i + 1 : lowerBound(i + 1, b, next);
+                }
+            }
+        }
         // How many items lie within [x0, x1].
         std::size_t countIn(std::int64_t x0, std::int64_t x1) const {
             std::size_t n = 0;
@@ -61,6 +82,18 @@ public:
         }
 
     private:
+        // The first index in [lo, hi) whose item lies at or after x (items sorted there).
+        std::size_t lowerBound(std::size_t lo, std::size_t hi, std::int64_t x) const {
+            while (lo < hi) {
+                const std::size_t mid = lo + (hi - lo) / 2;
+                if ((*this)[mid].x < x)
+                    lo = mid + 1;
+                else
+                    hi = mid;
+            }
+            return lo;
+        }
+
         const OscTimeList* m_list = nullptr;
         std::size_t m_count = 0;
     };

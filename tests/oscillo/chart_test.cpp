@@ -155,9 +155,15 @@ TEST_F(ChartTest, DenseMarksDrawOncePerColumnAndNumbersDoNotOverlap) {
         }
     EXPECT_TRUE(drawn[1].labelled) << "the first event mark shows its number";
     EXPECT_EQ(drawn[1].number, 1);
-    EXPECT_TRUE(is(img, px(30000) + 1, py(chart.customAxis(), 1.0), OscRecording::EventMarkRgb) ||
-                is(img, px(30000) + 2, py(chart.customAxis(), 1.0), OscRecording::EventMarkRgb))
-        << "the dashed lines are drawn";
+    // The dashed lines are drawn: some rows of a dash period near the middle are orange.
+    int orange = 0;
+    for (int dy = 0; dy < 12; ++dy)
+        for (int dx = -1; dx <= 2; ++dx)
+            orange += is(img, px(30000) + dx, py(chart.customAxis(), 1.0) + dy,
+                         OscRecording::EventMarkRgb)
+                          ? 1
+                          : 0;
+    EXPECT_GT(orange, 4) << "the dashed lines are drawn";
 }
 
 // The time axis in the recording's milliseconds, as the time of day of each stream, or as

@@ -150,6 +150,20 @@ TEST(RecordingFrames, MarksInARangeFoundInEveryRun) {
     EXPECT_EQ(found, (std::vector<std::int64_t>{200, 300, 250}));
     EXPECT_EQ(rec.endMarks().countIn(0, 1000), 6u);
     EXPECT_EQ(rec.endMarks().countIn(401, 1000), 0u);
+
+    // Skipping: each visit says where to go on, in every run.
+    found.clear();
+    rec.endMarks().forEachSkipping(0, 1000, [&](const OscRecording::EndMark& m) {
+        found.push_back(m.x);
+        return m.x + 101;
+    });
+    EXPECT_EQ(found, (std::vector<std::int64_t>{100, 300, 50, 250, 400}));
+    found.clear();
+    rec.endMarks().forEachSkipping(0, 1000, [&](const OscRecording::EndMark& m) {
+        found.push_back(m.x);
+        return m.x; // not forward: the next item
+    });
+    EXPECT_EQ(found.size(), 6u);
 }
 
 } // namespace
