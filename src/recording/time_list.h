@@ -30,28 +30,10 @@ public:
 
         // Calls f(item) for every item with x0 <= x <= x1, in list order within each run.
         template <typename F> void forEachIn(std::int64_t x0, std::int64_t x1, F&& f) const {
-            if (!m_list || m_count == 0 || x1 < x0)
-                return;
-            const std::size_t runs = m_list->m_runsPublished.load(std::memory_order_acquire);
-            for (std::size_t r = 0; r < runs; ++r) {
-                const std::size_t a = m_list->m_runStarts[r];
-                if (a >= m_count)
-                    break;
-                std::size_t b = m_count;
-                if (r + 1 < runs && m_list->m_runStarts[r + 1] < m_count)
-                    b = m_list->m_runStarts[r + 1];
-                std::size_t lo = a;
-                std::size_t hi = b;
-                while (lo < hi) {
-                    const std::size_t mid = lo + (hi - lo) / 2;
-                    if ((*this)[mid].x < x0)
-                        lo = mid + 1;
-                    else
-                        hi = mid;
-                }
-                for (std::size_t i = lo; i < b && (*this)[i].x <= x1; ++i)
-                    f((*this)[i]);
-            }
+            forEachSkipping(x0, x1, [&f](const T& item) {
+                f(item);
+                return item.x; // not forward: the next item
+            });
         }
         // Like forEachIn, but f(item) returns the time to go on from: the items before it
         // are passed over by a binary search. Drawing one item per pixel column this way
