@@ -453,6 +453,28 @@ std::optional<std::int64_t> PointStore::lastX(std::size_t asOf) const {
     return v;
 }
 
+std::optional<PointStore::Point> PointStore::firstAfter(std::int64_t x, std::size_t asOf) const {
+    std::optional<Point> v;
+    if (x == std::numeric_limits<std::int64_t>::max())
+        return v;
+    forRuns(seen(asOf), [&](const RunView& rv) {
+        const std::size_t i = rv.lowerBound(x + 1);
+        if (i < rv.count && (!v || rv.xAt(i) < v->x))
+            v = Point{rv.xAt(i), rv.yAt(i)};
+    });
+    return v;
+}
+
+std::optional<PointStore::Point> PointStore::lastBefore(std::int64_t x, std::size_t asOf) const {
+    std::optional<Point> v;
+    forRuns(seen(asOf), [&](const RunView& rv) {
+        const std::size_t i = rv.lowerBound(x);
+        if (i > 0 && (!v || rv.xAt(i - 1) > v->x))
+            v = Point{rv.xAt(i - 1), rv.yAt(i - 1)};
+    });
+    return v;
+}
+
 int PointStore::runCount(std::size_t asOf) const {
     int n = 0;
     forRuns(seen(asOf), [&n](const RunView&) { ++n; });

@@ -125,6 +125,10 @@ public:
     // at x. None when there is no such point, or when a break lies between it and x (the
     // break's X is below x): in a gap no value is in force.
     std::optional<Point> pointAtOrBefore(std::int64_t x, std::size_t asOf = Latest) const;
+    // The earliest point with X after x, and the latest with X before x, breaks or not:
+    // where a reading was taken next and last (stepping through a recording).
+    std::optional<Point> firstAfter(std::int64_t x, std::size_t asOf = Latest) const;
+    std::optional<Point> lastBefore(std::int64_t x, std::size_t asOf = Latest) const;
 
     // What one column of a view holds: its first and last point, its lowest and highest Y.
     struct Column {

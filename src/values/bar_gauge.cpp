@@ -81,11 +81,28 @@ void TjsCoolGauge::setCaptionFormat(const QString& format) {
 }
 
 void TjsCoolGauge::setReading(double value) {
-    if (!(value >= m_min && value <= m_max) || value == m_reading)
+    if (!(value >= m_min && value <= m_max) || (value == m_reading && m_hasReading))
         return;
     m_reading = value;
+    m_hasReading = true;
     const int length = barLength();
     QString text = formatCaption(m_format, value);
+    if (length == m_drawnLength && text == m_caption)
+        return;
+    m_drawnLength = length;
+    m_caption = std::move(text);
+    update();
+}
+
+void TjsCoolGauge::showRecorded(std::optional<double> value) {
+    if (value && !std::isfinite(*value))
+        value.reset();
+    m_hasReading = value.has_value();
+    if (value)
+        m_reading = *value;
+    QString text = value ? formatCaption(m_format, *value)
+                         : formatCaption(m_format, QStringLiteral("\u2014"));
+    const int length = barLength();
     if (length == m_drawnLength && text == m_caption)
         return;
     m_drawnLength = length;
@@ -102,6 +119,10 @@ int TjsCoolGauge::barLengthFor(double value, int width) const {
 }
 
 QString TjsCoolGauge::formatCaption(const QString& format, double value) {
+    return formatCaption(format, QLocale().toString(value, 'f', 2));
+}
+
+QString TjsCoolGauge::formatCaption(const QString& format, const QString& number) {
     QString out;
     out.reserve(format.size() + 8);
     for (qsizetype i = 0; i < format.size(); ++i) {
@@ -109,7 +130,7 @@ QString TjsCoolGauge::formatCaption(const QString& format, double value) {
         if (c == u'%' && i + 1 < format.size()) {
             const QChar next = format.at(i + 1);
             if (next == u'f') {
-                out += QLocale().toString(value, 'f', 2);
+                out += number;
                 ++i;
                 continue;
             }

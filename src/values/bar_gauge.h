@@ -8,6 +8,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <optional>
+
 // The bar gauge of the indicator panel: a bar from the left over the background,
 // showing the left part of a gradient that spans the whole width, and a centred
 // caption with the reading. Repaints only when the bar's pixel length or the
@@ -36,13 +38,21 @@ public:
     // A reading outside minimum..maximum, or equal to the current one, is ignored.
     void setReading(double value) override;
     double reading() const { return m_reading; }
+    // A recorded value, shown as it was: also one outside minimum..maximum (the bar stops
+    // at its end) or equal to the current one. None shows an empty bar and a dash for the
+    // number: nothing was recorded at that moment.
+    void showRecorded(std::optional<double> value);
+    // False while it shows that nothing was recorded.
+    bool hasReading() const { return m_hasReading; }
 
     // What is drawn for the current reading.
-    int barLength() const { return barLengthFor(m_reading, width()); }
+    int barLength() const { return m_hasReading ? barLengthFor(m_reading, width()) : 0; }
     QString caption() const { return m_caption; }
 
     // The caption format filled in with value (two decimals, the user's separator).
     static QString formatCaption(const QString& format, double value);
+    // The same with the number's text given.
+    static QString formatCaption(const QString& format, const QString& number);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -62,6 +72,7 @@ private:
     double m_min = 0.0;
     double m_max = 100.0;
     double m_reading = 0.0;
+    bool m_hasReading = true;
     QColor m_color1 = Qt::yellow;
     QColor m_color2 = Qt::red;
     QColor m_background; // invalid: the palette's Base
