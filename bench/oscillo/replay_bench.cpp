@@ -74,6 +74,23 @@ template <typename F> Figure timeRuns(int runs, F&& f) {
     return {median(wall), median(cpu)};
 }
 
+// The same, each run after an untimed preparation.
+template <typename P, typename F> Figure timeRunsAfter(int runs, P&& prepare, F&& f) {
+    std::vector<double> wall, cpu;
+    for (int i = 0; i < runs + 2; ++i) {
+        prepare(i);
+        QElapsedTimer t;
+        t.start();
+        const double c = cpuMs();
+        f(i);
+        if (i >= 2) {
+            wall.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
+            cpu.push_back(cpuMs() - c);
+        }
+    }
+    return {median(wall), median(cpu)};
+}
+
 // The drive's frames into the recording as a stream records them, a frame at a time.
 void recordDrive(OscRecording& recording, const std::vector<int>& rows, std::size_t frames) {
     EcuDrive drive(7);
@@ -121,8 +138,8 @@ void scanAndShow(const OscRecording& recording, std::int64_t x, const std::vecto
     }
 }
 
-double redrawMs(OscChart& chart, int runs) {
-    return timeRuns(runs, [&](int) { chart.replot(QCustomPlot::rpImmediateRefresh); }).wall;
+Figure redraw(OscChart& chart, int runs) {
+    return timeRuns(runs, [&](int) { chart.replot(QCustomPlot::rpImmediateRefresh); });
 }
 
 } // namespace
@@ -156,7 +173,7 @@ int main(int argc, char** argv) {
                 fixed(static_cast<double>(lastX) / 3.6e6, 2).c_str(), Steps);
 
     // The whole recording's redraw before the replay has made its cursor.
-    const double plain = redrawMs(*window.Chart1, Runs);
+    const Figure plain = redraw(*window.Chart1, Runs);
 
     OscReplayControl& replay = OscReplayControl::of(window);
     replay.open();
@@ -168,30 +185,22 @@ int main(int argc, char** argv) {
     for (auto& s : starts)
         s = anywhere(where);
 
-    // One step: the next frame found, every value looked up, the gauges and lamps set and
-    // painted, the cursor's line drawn and the chart put on screen.
-    const Figure move = timeRuns(Steps, [&](int i) {
+    // One step: the next frame found, every value looked up, the gauges and lamps set, and
+    // what changed painted (the gauges, the cursor's strips of the chart) as the event
+    // loop paints it.
+    const auto place = [&](int i) {
         replay.setCursor(starts[static_cast<std::size_t>(i)]);
         QApplication::processEvents();
+    };
+    const Figure stepped = timeRunsAfter(Steps, place, [&](int) {
+        replay.stepForward();
+        QApplication::processEvents();
     });
-    const Figure stepped = [&] {
-        std::vector<double> wall, cpu;
-        for (int i = 0; i < Steps + 2; ++i) {
-            replay.setCursor(starts[static_cast<std::size_t>(i)]);
-            QApplication::processEvents();
-            QElapsedTimer t;
-            t.start();
-            const double c = cpuMs();
-            replay.stepForward();
-            panel.repaint();
-            window.Chart1->repaint();
-            if (i >= 2) {
-                wall.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
-                cpu.push_back(cpuMs() - c);
-            }
-        }
-        return Figure{median(wall), median(cpu)};
-    }();
+    // A move to any time (a drag, a pass of play), painted the same way.
+    const Figure move = timeRunsAfter(Steps, place, [&](int i) {
+        replay.setCursor(starts[static_cast<std::size_t>(i)] + 600000);
+        QApplication::processEvents();
+    });
     // The look-up alone, through the replay's model.
     OscReplay model(window.recordingPtr());
     std::size_t found = 0;
@@ -203,11 +212,11 @@ int main(int argc, char** argv) {
     // The straightforward way, fewer runs: each reads every point.
     const Figure scan = timeRuns(3, [&](int i) {
         scanAndShow(recording, starts[static_cast<std::size_t>(i)], rows, panel.indicators());
-        panel.repaint();
+        QApplication::processEvents();
     });
 
     std::printf("replay cursor step (look-up, gauges and lamps shown, cursor drawn): %s; "
-                "straightforward scan of every point %s, ratio %sx\n",
+                "straightforward scan of every point %s, ratio %sx (cpu)\n",
                 stepped.text().c_str(), scan.text().c_str(),
                 fixed(scan.cpu / stepped.cpu, 0).c_str());
     std::printf("replay cursor move to any time (drag, play)                      : %s\n",
@@ -216,12 +225,12 @@ int main(int argc, char** argv) {
                 "(%zu values found)\n",
                 model.seriesCount(), lookUp.text().c_str(), found);
 
-    const double shown = redrawMs(*window.Chart1, Runs);
+    const Figure shown = redraw(*window.Chart1, Runs);
     replay.close();
     QApplication::processEvents();
-    const double hidden = redrawMs(*window.Chart1, Runs);
-    std::printf("redraw, whole recording: %s ms before the replay, %s ms with its cursor shown, "
-                "%s ms after it closed\n",
-                fixed(plain, 2).c_str(), fixed(shown, 2).c_str(), fixed(hidden, 2).c_str());
+    const Figure hidden = redraw(*window.Chart1, Runs);
+    std::printf("redraw, whole recording: before the replay %s, with its cursor shown %s, after "
+                "it closed %s\n",
+                plain.text().c_str(), shown.text().c_str(), hidden.text().c_str());
     return 0;
 }

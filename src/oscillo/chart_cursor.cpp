@@ -2,48 +2,44 @@
 
 #include "oscillo/chart.h"
 
+#include <QPainter>
+
 #include <cmath>
 
 namespace {
 
-const QString CursorLayer = QStringLiteral("cursor");
 const QColor CursorColour(0x40, 0x00, 0x80); // deep violet: no series or mark uses it
+constexpr int HalfWidth = 6;                 // the handle at the top is this wide each side
 
 } // namespace
 
-OscChartCursor::OscChartCursor(OscChart& chart)
-    : QCPLayerable(&chart, QString()), m_chart(chart) {
-    // Just below the overlay, above the axes: the line crosses everything the chart draws.
-    if (!chart.layer(CursorLayer))
-        chart.addLayer(CursorLayer, chart.layer(QStringLiteral("overlay")), QCustomPlot::limBelow);
-    QCPLayer* own = chart.layer(CursorLayer);
-    own->setMode(QCPLayer::lmLogical);
-    setLayer(own);
-    setVisible(false);
+OscChartCursor::OscChartCursor(OscChart& chart) : QWidget(&chart), m_chart(chart) {
+    setObjectName(QStringLiteral("ReplayCursor"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+    hide();
+    // A zoom, a pan or a resize moves the time axis: the line follows at the redraw.
+    connect(&chart, &QCustomPlot::afterReplot, this, &OscChartCursor::place);
 }
 
 void OscChartCursor::setTime(std::optional<double> x) {
-    if (x == m_time)
-        return;
-    const bool wasShown = m_time.has_value();
     m_time = x;
-    setVisible(m_time.has_value());
-    if (wasShown != m_time.has_value()) {
-        // A buffer of its own only while there is something to draw: an empty one would
-        // still be laid over the whole chart at every redraw.
-        layer()->setMode(m_time ? QCPLayer::lmBuffered : QCPLayer::lmLogical);
-        m_chart.replotSoon();
-        return;
-    }
-    redraw();
+    place();
 }
 
-void OscChartCursor::redraw() {
-    if (!m_chart.isVisible())
+void OscChartCursor::place() {
+    const std::optional<double> px = pixel();
+    if (!px) {
+        hide();
         return;
-    // Only this layer's buffer is drawn again (the whole chart once, after a change of
-    // the buffers' arrangement).
-    layer()->replot();
+    }
+    const QRect area = m_chart.timeAxis()->axisRect()->rect();
+    const int x = static_cast<int>(std::lround(*px));
+    setGeometry(x - HalfWidth, area.top(), 2 * HalfWidth + 1, area.height());
+    if (isHidden()) {
+        show();
+        raise();
+    }
 }
 
 std::optional<double> OscChartCursor::pixel() const {
@@ -66,25 +62,13 @@ bool OscChartCursor::grabs(const QPoint& pos) const {
            std::abs(pos.x() - *px) <= GrabReach;
 }
 
-void OscChartCursor::applyDefaultAntialiasingHint(QCPPainter* painter) const {
-    painter->setAntialiasing(false);
-}
-
-QRect OscChartCursor::clipRect() const {
-    return m_chart.timeAxis()->axisRect()->rect();
-}
-
-void OscChartCursor::draw(QCPPainter* painter) {
-    const std::optional<double> px = pixel();
-    if (!px)
-        return;
-    const QRect area = clipRect();
-    const int x = static_cast<int>(std::lround(*px));
-    painter->setPen(QPen(CursorColour, 2));
-    painter->drawLine(QPoint(x, area.top()), QPoint(x, area.bottom()));
+void OscChartCursor::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(QRect(HalfWidth - 1, 0, 2, height()), CursorColour);
     // A small handle at the top says the line can be taken and dragged.
-    painter->setPen(Qt::NoPen);
-    painter->setBrush(CursorColour);
-    const QPoint handle[] = {{x - 6, area.top()}, {x + 6, area.top()}, {x, area.top() + 9}};
-    painter->drawPolygon(handle, 3);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(CursorColour);
+    const QPointF handle[] = {{0.0, 0.0}, {2.0 * HalfWidth + 1.0, 0.0}, {HalfWidth + 0.5, 9.0}};
+    p.drawPolygon(handle, 3);
 }

@@ -59,8 +59,7 @@ void OscReplayControl::open() {
         m_panel = new OscReplayPanel(&m_window);
         connect(m_panel, &OscReplayPanel::playClicked, this, &OscReplayControl::togglePlay);
         connect(m_panel, &OscReplayPanel::stepBackClicked, this, &OscReplayControl::stepBack);
-        connect(m_panel, &OscReplayPanel::stepForwardClicked, this,
-                &OscReplayControl::stepForward);
+        connect(m_panel, &OscReplayPanel::stepForwardClicked, this, &OscReplayControl::stepForward);
         connect(m_panel, &OscReplayPanel::speedChosen, this, &OscReplayControl::setSpeed);
         connect(m_panel, &OscReplayPanel::keyPressed, this, [this](QKeyEvent* e) {
             if (handleKey(e))

@@ -64,8 +64,7 @@ OscReplayPanel::OscReplayPanel(QWidget* parent) : QWidget(parent, Qt::Window) {
     BackButton->setObjectName(QStringLiteral("ReplayBack"));
     PlayButton = toolButton(this, QStyle::SP_MediaPlay, tr("Play or pause (Space)"));
     PlayButton->setObjectName(QStringLiteral("ReplayPlay"));
-    ForwardButton =
-        toolButton(this, QStyle::SP_MediaSkipForward, tr("One frame on (Alt+Right)"));
+    ForwardButton = toolButton(this, QStyle::SP_MediaSkipForward, tr("One frame on (Alt+Right)"));
     ForwardButton->setObjectName(QStringLiteral("ReplayForward"));
     SpeedBox = new QComboBox(this);
     SpeedBox->setObjectName(QStringLiteral("ReplaySpeed"));
@@ -162,8 +161,8 @@ void OscReplayPanel::showAt(const OscReplay& replay, std::int64_t x) {
     }
 
     const QDateTime wall = replay.wallClockAt(x);
-    const QString moment =
-        wall.isValid() ? wall.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")) : replay.timeText(x);
+    const QString moment = wall.isValid() ? wall.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"))
+                                          : replay.timeText(x);
     QString caption = tr("Replay: %1").arg(moment);
     if (!anything)
         caption += tr(" (nothing recorded here)");
@@ -184,8 +183,8 @@ void OscReplayPanel::setMarkText(const QString& text) {
 }
 
 void OscReplayPanel::setPlaying(bool playing) {
-    PlayButton->setIcon(style()->standardIcon(playing ? QStyle::SP_MediaPause
-                                                      : QStyle::SP_MediaPlay));
+    PlayButton->setIcon(
+        style()->standardIcon(playing ? QStyle::SP_MediaPause : QStyle::SP_MediaPlay));
 }
 
 void OscReplayPanel::setSpeed(int speed) {

@@ -93,10 +93,9 @@ std::vector<OscReplay::Mark> OscReplay::marksPassed(std::int64_t from, std::int6
     m_recording->endMarks(m_snap).forEachIn(from + 1, to, [&](const OscRecording::EndMark& m) {
         out.push_back({Mark::Kind::End, 0, m.x});
     });
-    m_recording->eventMarks(m_snap).forEachIn(
-        from + 1, to, [&](const OscRecording::EventMark& m) {
-            out.push_back({Mark::Kind::Event, m.number, m.x});
-        });
+    m_recording->eventMarks(m_snap).forEachIn(from + 1, to, [&](const OscRecording::EventMark& m) {
+        out.push_back({Mark::Kind::Event, m.number, m.x});
+    });
     std::stable_sort(out.begin(), out.end(),
                      [](const Mark& a, const Mark& b) { return a.x < b.x; });
     return out;

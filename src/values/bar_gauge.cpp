@@ -100,8 +100,8 @@ void TjsCoolGauge::showRecorded(std::optional<double> value) {
     m_hasReading = value.has_value();
     if (value)
         m_reading = *value;
-    QString text = value ? formatCaption(m_format, *value)
-                         : formatCaption(m_format, QStringLiteral("\u2014"));
+    QString text =
+        value ? formatCaption(m_format, *value) : formatCaption(m_format, QStringLiteral("\u2014"));
     const int length = barLength();
     if (length == m_drawnLength && text == m_caption)
         return;

@@ -40,9 +40,9 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(gaugeRow && lampRow);
         OscRecording& rec = w.recording();
-        OscSeriesDef g{RegisterTable[gaugeRow].Name, 0x0000FF, OscAxis::Left, true, 1,
+        OscSeriesDef g{RegisterTable[gaugeRow].Name,       0x0000FF, OscAxis::Left, true, 1,
                        OscilloSeriesRule::metaOf(gaugeRow)};
-        OscSeriesDef l{RegisterTable[lampRow].Name, 0x00FF00, OscAxis::Left, true, 1,
+        OscSeriesDef l{RegisterTable[lampRow].Name,       0x00FF00, OscAxis::Left, true, 1,
                        OscilloSeriesRule::metaOf(lampRow)};
         OscSeries* gauge = rec.addSeries(g);
         OscSeries* lamp = rec.addSeries(l);
@@ -116,6 +116,9 @@ TEST_F(ReplayWindow, StepPlayAndStopAtTheEndOnThePanelsGauges) {
     // Frame by frame; a plain arrow still pans the view and leaves the cursor.
     key(Qt::Key_Right, Qt::AltModifier);
     EXPECT_EQ(replay().cursor(), 100);
+    const OscChartCursor& line = *replay().chartCursor();
+    EXPECT_TRUE(line.isVisible());
+    EXPECT_NEAR(line.geometry().center().x(), w.Chart1->timeAxis()->coordToPixel(100), 1.0);
     EXPECT_EQ(gauge().caption(), caption(20));
     key(Qt::Key_Right, Qt::AltModifier);
     EXPECT_EQ(replay().cursor(), 150);

@@ -83,8 +83,8 @@ TEST(Replay, StepsGoFromFrameToFrameAcrossGapsAndStopAtTheEnds) {
         std::optional<std::int64_t> next, previous;
     };
     const Step steps[] = {
-        {0, 100, std::nullopt}, {100, 150, std::nullopt}, {150, 200, 100},
-        {300, 1100, 200},       {1150, 1200, 1100},       {1200, 3000, 1150},
+        {0, 100, std::nullopt}, {100, 150, std::nullopt},   {150, 200, 100},
+        {300, 1100, 200},       {1150, 1200, 1100},         {1200, 3000, 1150},
         {2000, 3000, 1200},     {3000, std::nullopt, 1200},
     };
     for (const Step& s : steps) {
