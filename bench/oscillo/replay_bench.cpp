@@ -175,7 +175,15 @@ int main(int argc, char** argv) {
     // The whole recording's redraw before the replay has made its cursor.
     const Figure plain = redraw(*window.Chart1, Runs);
 
+    // With the cursor shown in the middle, and again once the replay closed.
     OscReplayControl& replay = OscReplayControl::of(window);
+    replay.open();
+    replay.setCursor(lastX / 2);
+    QApplication::processEvents();
+    const Figure shown = redraw(*window.Chart1, Runs);
+    replay.close();
+    QApplication::processEvents();
+    const Figure hidden = redraw(*window.Chart1, Runs);
     replay.open();
     QApplication::processEvents();
     OscReplayPanel& panel = *replay.panel();
@@ -225,10 +233,6 @@ int main(int argc, char** argv) {
                 "(%zu values found)\n",
                 model.seriesCount(), lookUp.text().c_str(), found);
 
-    const Figure shown = redraw(*window.Chart1, Runs);
-    replay.close();
-    QApplication::processEvents();
-    const Figure hidden = redraw(*window.Chart1, Runs);
     std::printf("redraw, whole recording: before the replay %s, with its cursor shown %s, after "
                 "it closed %s\n",
                 plain.text().c_str(), shown.text().c_str(), hidden.text().c_str());
