@@ -5,6 +5,7 @@
 #include "oscillo/chart_interaction.h"
 #include "oscillo/oscillogram_menu.h"
 #include "oscillo/series_list.h"
+#include "oscillo/xy_plot_window.h"
 
 #include <qcustomplot.h>
 
@@ -226,6 +227,7 @@ void TFormOscillo::buildToolStrip() {
     strip->addWidget(TimeLabels);
     strip->addStretch(1);
     strip->addWidget(SpeedButton1);
+    strip->addWidget(XyPlotWindow::toolButton(*this, OsciTools_Panel));
 }
 
 void TFormOscillo::setRecording(std::shared_ptr<OscRecording> recording) {
