@@ -3,6 +3,7 @@
 #include "link/menu_state.h"
 #include "oscillo/chart.h"
 #include "oscillo/chart_interaction.h"
+#include "oscillo/comparison_panel.h"
 #include "oscillo/oscillogram_menu.h"
 #include "oscillo/series_list.h"
 #include "oscillo/xy_plot_window.h"
@@ -228,6 +229,7 @@ void TFormOscillo::buildToolStrip() {
     strip->addStretch(1);
     strip->addWidget(SpeedButton1);
     strip->addWidget(XyPlotWindow::toolButton(*this, OsciTools_Panel));
+    strip->addWidget(ComparisonPanel::toolButton(*this, OsciTools_Panel));
 }
 
 void TFormOscillo::setRecording(std::shared_ptr<OscRecording> recording) {
