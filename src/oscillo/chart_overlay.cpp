@@ -94,7 +94,7 @@ QString ChartOverlay::heading() const {
 
 OscFileResult ChartOverlay::load(const QString& path) {
     OscDocument doc;
-    const OscFileResult r = loadOscillogram(path, doc);
+    OscFileResult r = loadOscillogram(path, doc);
     if (!r)
         return r;
     std::shared_ptr<OscRecording> recording = OscRecording::fromDocument(std::move(doc));

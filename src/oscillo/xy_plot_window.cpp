@@ -31,7 +31,7 @@ constexpr double PixelLimit = 1.0e6;
 
 std::int64_t wholeMs(double v) {
     constexpr double lim = 9.0e18;
-    return static_cast<std::int64_t>(std::clamp(v, -lim, lim));
+    return std::isnan(v) ? 0 : static_cast<std::int64_t>(std::clamp(v, -lim, lim));
 }
 
 // The range the plot covers: the measurement's two ends where the window has a

@@ -36,7 +36,7 @@ struct ScriptedDialogs : OscFileDialogs {
 
 // A recording with one series, "title", from `from` on, and event marks at `marks`.
 void record(const QString& path, const char* title, std::int64_t from,
-            std::vector<std::int64_t> marks) {
+            const std::vector<std::int64_t>& marks) {
     OscRecording rec;
     OscSeries* s = rec.addSeries(QString::fromUtf8(title), 0x0000FF, OscAxis::Left);
     rec.addStreamStart(from, QDateTime::currentDateTime());
