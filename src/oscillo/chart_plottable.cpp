@@ -37,10 +37,11 @@ OscPlottable::OscPlottable(QCPAxis* keyAxis, QCPAxis* valueAxis, const OscSeries
 void OscPlottable::toPixels(const PointStore::Polyline& line, QVector<QPointF>& px) const {
     const QCPAxis* k = mKeyAxis.data();
     const QCPAxis* v = mValueAxis.data();
+    const double offset = static_cast<double>(m_offset);
     px.resize(static_cast<int>(line.size()));
     for (std::size_t i = 0; i < line.size(); ++i)
         px[static_cast<int>(i)] =
-            QPointF(k->coordToPixel(static_cast<double>(line[i].x)),
+            QPointF(k->coordToPixel(static_cast<double>(line[i].x) + offset),
                     clampPixel(v->coordToPixel(static_cast<double>(line[i].y))));
     if (px.size() < 2)
         return;
@@ -60,7 +61,8 @@ void OscPlottable::draw(QCPPainter* painter) {
     const QCPAxis* k = mKeyAxis.data();
     if (!k || !mValueAxis || m_series.points().empty())
         return;
-    const QCPRange range = k->range();
+    // The points' own times: the view moved back by the offset.
+    const QCPRange range = k->range() - static_cast<double>(m_offset);
     // Pixels go to the raster; vector output (and a scaled export) takes the painter.
     // The raster draws one-pixel lines; a wider line takes the painter.
     if (m_raster && mPen.width() <= 1 && !painter->modes().testFlag(QCPPainter::pmVectorized) &&
@@ -95,8 +97,9 @@ void OscPlottable::drawRaster(const QCPRange& range) {
     const double vScale = (v->coordToPixel(1.0) - v0) * dpr;
     const double vOffset = (v0 - area.top()) * dpr;
     auto py = [&](float y) { return clampPixel(vOffset + vScale * static_cast<double>(y)); };
+    const double offset = static_cast<double>(m_offset);
     auto px = [&](std::int64_t x) {
-        return clampPixel((k->coordToPixel(static_cast<double>(x)) - area.left()) * dpr);
+        return clampPixel((k->coordToPixel(static_cast<double>(x) + offset) - area.left()) * dpr);
     };
 
     // One column of the reduction is one pixel column of the image.
@@ -154,8 +157,8 @@ double OscPlottable::selectTest(const QPointF& pos, bool onlySelectable, QVarian
     if (!k->axisRect()->rect().contains(pos.toPoint()) || m_series.points().empty())
         return -1;
     constexpr double reach = 3.0; // columns either side of the pointer
-    double a = k->pixelToCoord(pos.x() - reach);
-    double b = k->pixelToCoord(pos.x() + reach);
+    double a = k->pixelToCoord(pos.x() - reach) - static_cast<double>(m_offset);
+    double b = k->pixelToCoord(pos.x() + reach) - static_cast<double>(m_offset);
     if (b < a)
         std::swap(a, b);
     std::vector<PointStore::Polyline> lines;
@@ -178,7 +181,8 @@ QCPRange OscPlottable::getKeyRange(bool& foundRange, QCP::SignDomain) const {
     foundRange = first.has_value();
     if (!foundRange)
         return {};
-    return QCPRange(static_cast<double>(*first), static_cast<double>(*last));
+    return QCPRange(static_cast<double>(*first), static_cast<double>(*last)) +
+           static_cast<double>(m_offset);
 }
 
 QCPRange OscPlottable::getValueRange(bool& foundRange, QCP::SignDomain,
@@ -186,9 +190,10 @@ QCPRange OscPlottable::getValueRange(bool& foundRange, QCP::SignDomain,
     std::optional<PointStore::Range> r;
     if (inKeyRange.size() > 0.0) {
         constexpr double lim = 9.0e18;
+        const QCPRange own = inKeyRange - static_cast<double>(m_offset);
         r = m_series.points().minMax(
-            static_cast<std::int64_t>(std::ceil(std::clamp(inKeyRange.lower, -lim, lim))),
-            static_cast<std::int64_t>(std::floor(std::clamp(inKeyRange.upper, -lim, lim))));
+            static_cast<std::int64_t>(std::ceil(std::clamp(own.lower, -lim, lim))),
+            static_cast<std::int64_t>(std::floor(std::clamp(own.upper, -lim, lim))));
     } else
         r = m_series.points().valueRange();
     foundRange = r.has_value();

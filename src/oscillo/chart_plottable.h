@@ -20,6 +20,9 @@ public:
                  OscRaster* raster = nullptr);
 
     const OscSeries& series() const { return m_series; }
+    // Draws the series `offset` ms later than recorded (a recording laid over another).
+    void setTimeOffset(std::int64_t offset) { m_offset = offset; }
+    std::int64_t timeOffset() const { return m_offset; }
 
     // Pixel distance from pos to the drawn line (within a few columns of pos), or -1.
     double selectTest(const QPointF& pos, bool onlySelectable,
@@ -43,6 +46,7 @@ private:
 
     const OscSeries& m_series;
     OscRaster* m_raster;
+    std::int64_t m_offset = 0;
     mutable std::vector<PointStore::Polyline> m_lines; // reused between redraws
     std::vector<PointStore::Reduction> m_parts;
     mutable QVector<QPointF> m_pixels;

@@ -139,6 +139,17 @@ void OscRaster::span(int x, double y0, double y1, QRgb rgb) {
         *p = colour;
 }
 
+void OscRaster::dash(int period) {
+    if (!m_prepared || !dirty() || period <= 0)
+        return;
+    for (int y = m_dirty0.y(); y <= m_dirty1.y(); ++y) {
+        auto* row = reinterpret_cast<quint32*>(m_bits + static_cast<qsizetype>(y) * m_stride);
+        for (int x = m_dirty0.x(); x <= m_dirty1.x(); ++x)
+            if (((x + y) / period) & 1)
+                row[x] = 0;
+    }
+}
+
 void OscRaster::finish(QPainter* painter) {
     if (!m_prepared)
         return;

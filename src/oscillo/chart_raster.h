@@ -28,6 +28,9 @@ public:
     int height() const { return m_h; }
     qreal dpr() const { return m_dpr; }
     const QRect& area() const { return m_area; }
+    // Clears every other stretch of `period` pixels along each row and column of what was
+    // drawn, so that its lines come out dashed (a second recording laid over the first).
+    void dash(int period);
     // Puts the image onto the painter and ends the frame.
     void finish(QPainter* painter);
 

@@ -1,6 +1,7 @@
 #include "oscillo/oscillogram_file_actions.h"
 
 #include "oscillo/chart.h"
+#include "oscillo/chart_overlay.h"
 #include "oscillo/chart_time_ticker.h"
 #include "oscillo/oscillogram_file_dialogs.h"
 #include "oscillo/oscillogram_window.h"
@@ -120,23 +121,28 @@ PictureHeading headingOf(const TFormOscillo& window, const QFontMetrics& fm, int
     h.lineHeight = fm.height();
     int x = HeadingPad;
     int y = HeadingPad + h.lineHeight * int(h.lines.size());
+    auto place = [&](const QColor& colour, const QString& name) {
+        const int w = 18 + fm.horizontalAdvance(name) + 14;
+        if (x > HeadingPad && x + w > width - HeadingPad) {
+            x = HeadingPad;
+            y += h.lineHeight;
+        }
+        h.legend.push_back({colour, name, QRect(x, y, w, h.lineHeight)});
+        x += w;
+    };
     for (const auto& series : rec.series()) {
         if (!series->isActive())
             continue;
         QString name = series->title();
         if (!series->meta().unit.isEmpty())
             name += QStringLiteral(" (%1)").arg(series->meta().unit);
-        const int w = 18 + fm.horizontalAdvance(name) + 14;
-        if (x > HeadingPad && x + w > width - HeadingPad) {
-            x = HeadingPad;
-            y += h.lineHeight;
-        }
         const std::uint32_t rgb = series->colour();
-        h.legend.push_back(
-            {QColor(int((rgb >> 16) & 0xFF), int((rgb >> 8) & 0xFF), int(rgb & 0xFF)), name,
-             QRect(x, y, w, h.lineHeight)});
-        x += w;
+        place(QColor(int((rgb >> 16) & 0xFF), int((rgb >> 8) & 0xFF), int(rgb & 0xFF)), name);
     }
+    // A recording laid over the window: its lines after the window's own, marked apart.
+    if (const ChartOverlay* overlay = ChartOverlay::of(window))
+        for (const auto& [colour, name] : overlay->legend())
+            place(colour, name);
     h.height = (h.legend.empty() ? y : y + h.lineHeight) + HeadingPad;
     return h;
 }

@@ -53,6 +53,9 @@ public:
     static void takeNote(TFormOscillo& window);
     static void showNote(TFormOscillo& window);
 
+    // The file dialogs this window asks (null when it has none).
+    OscFileDialogs* dialogs() const { return m_dialogs ? m_dialogs() : nullptr; }
+
     // The name the open dialog holds (kept across uses, as the dialog keeps it).
     QString openDialogFileName() const { return m_openName; }
 

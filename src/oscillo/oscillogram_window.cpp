@@ -3,9 +3,11 @@
 #include "link/menu_state.h"
 #include "oscillo/chart.h"
 #include "oscillo/chart_interaction.h"
+#include "oscillo/comparison_panel.h"
 #include "oscillo/oscillogram_menu.h"
 #include "oscillo/replay_control.h"
 #include "oscillo/series_list.h"
+#include "oscillo/xy_plot_window.h"
 
 #include <qcustomplot.h>
 
@@ -228,6 +230,8 @@ void TFormOscillo::buildToolStrip() {
     strip->addStretch(1);
     strip->addWidget(SpeedButton1);
     strip->addWidget(OscReplayControl::makeButton(*this, OsciTools_Panel));
+    strip->addWidget(XyPlotWindow::toolButton(*this, OsciTools_Panel));
+    strip->addWidget(ComparisonPanel::toolButton(*this, OsciTools_Panel));
 }
 
 void TFormOscillo::setRecording(std::shared_ptr<OscRecording> recording) {

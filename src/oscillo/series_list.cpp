@@ -57,6 +57,8 @@ void SeriesList::rebuild() {
     }
     for (const auto& s : m_recording->series())
         refresh(s.get());
+    if (m_appendix)
+        m_appendix(m_list);
     m_filling = false;
 }
 

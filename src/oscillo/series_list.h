@@ -26,6 +26,9 @@ public:
     void rebuild();
     // Lists another recording's series from now on.
     void setRecording(OscRecording& recording);
+    // Rows of its own that another part adds below the series at every rebuild (the
+    // series of a recording laid over this one); this list leaves them alone.
+    void setAppendix(std::function<void(QListWidget&)> fill) { m_appendix = std::move(fill); }
 
 private:
     OscSeries* seriesAt(const QListWidgetItem* item) const;
@@ -36,5 +39,6 @@ private:
     QListWidget& m_list;
     OscRecording* m_recording;
     ColourPicker m_pick;
+    std::function<void(QListWidget&)> m_appendix;
     bool m_filling = false;
 };
