@@ -3,6 +3,7 @@
 #include "link/menu_state.h"
 #include "oscillo/chart.h"
 #include "oscillo/chart_interaction.h"
+#include "oscillo/chart_range.h"
 #include "oscillo/oscillogram_menu.h"
 #include "oscillo/series_list.h"
 
@@ -226,6 +227,14 @@ void TFormOscillo::buildToolStrip() {
     strip->addWidget(TimeLabels);
     strip->addStretch(1);
     strip->addWidget(SpeedButton1);
+
+    StatisticsButton = new QToolButton(OsciTools_Panel);
+    StatisticsButton->setObjectName(QStringLiteral("StatisticsButton"));
+    StatisticsButton->setText(tr("Statistics"));
+    StatisticsButton->setToolTip(
+        tr("Statistics of the shown series over the Shift + drag range or the measurement"));
+    connect(StatisticsButton, &QToolButton::clicked, this, &TFormOscillo::showStatistics);
+    strip->addWidget(StatisticsButton);
 }
 
 void TFormOscillo::setRecording(std::shared_ptr<OscRecording> recording) {
@@ -236,6 +245,7 @@ void TFormOscillo::setRecording(std::shared_ptr<OscRecording> recording) {
     std::shared_ptr<OscRecording> old = std::exchange(m_recording, std::move(recording));
     Chart1->setRecording(*m_recording);
     m_interaction->setRecording(*m_recording);
+    m_rangeSelect->clear();
     m_seriesList->setRecording(*m_recording);
     bindRecording();
     syncScrollBar();
