@@ -245,11 +245,11 @@ void TFormOscillo::setRecording(std::shared_ptr<OscRecording> recording) {
     std::shared_ptr<OscRecording> old = std::exchange(m_recording, std::move(recording));
     Chart1->setRecording(*m_recording);
     m_interaction->setRecording(*m_recording);
-    m_rangeSelect->clear();
     m_seriesList->setRecording(*m_recording);
     bindRecording();
     syncScrollBar();
     Chart1->requestReplot();
+    m_rangeSelect->clear(); // the range, like the measurement, belonged to the old one
 }
 
 void TFormOscillo::bindRecording() {
