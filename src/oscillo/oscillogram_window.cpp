@@ -4,6 +4,7 @@
 #include "oscillo/chart.h"
 #include "oscillo/chart_interaction.h"
 #include "oscillo/comparison_panel.h"
+#include "oscillo/chart_range.h"
 #include "oscillo/oscillogram_menu.h"
 #include "oscillo/replay_control.h"
 #include "oscillo/series_list.h"
@@ -232,6 +233,14 @@ void TFormOscillo::buildToolStrip() {
     strip->addWidget(OscReplayControl::makeButton(*this, OsciTools_Panel));
     strip->addWidget(XyPlotWindow::toolButton(*this, OsciTools_Panel));
     strip->addWidget(ComparisonPanel::toolButton(*this, OsciTools_Panel));
+
+    StatisticsButton = new QToolButton(OsciTools_Panel);
+    StatisticsButton->setObjectName(QStringLiteral("StatisticsButton"));
+    StatisticsButton->setText(tr("Statistics"));
+    StatisticsButton->setToolTip(
+        tr("Statistics of the shown series over the Shift + drag range or the measurement"));
+    connect(StatisticsButton, &QToolButton::clicked, this, &TFormOscillo::showStatistics);
+    strip->addWidget(StatisticsButton);
 }
 
 void TFormOscillo::setRecording(std::shared_ptr<OscRecording> recording) {
@@ -246,6 +255,7 @@ void TFormOscillo::setRecording(std::shared_ptr<OscRecording> recording) {
     bindRecording();
     syncScrollBar();
     Chart1->requestReplot();
+    m_rangeSelect->clear(); // the range, like the measurement, belonged to the old one
 }
 
 void TFormOscillo::bindRecording() {

@@ -13,6 +13,8 @@
 #include <utility>
 
 class ChartInteraction;
+class ChartRangeSelect;
+class RangeStatsWindow;
 class QComboBox;
 class MenuState;
 class OscChart;
@@ -110,7 +112,16 @@ public:
     QLabel* Label2;
     QListWidget* ChartListBox1;
     QToolButton* SpeedButton1;
-    QComboBox* TimeLabels; // the time axis in ms, time of day or since the start
+    QComboBox* TimeLabels;                   // the time axis in ms, time of day or since the start
+    QToolButton* StatisticsButton = nullptr; // opens the range statistics
+
+    // The range a closer look is about: the one marked with Shift + drag, else the
+    // measurement's two ends; none without either.
+    std::optional<TimeSpan> analysisRange() const;
+    // The Shift + drag range on the chart.
+    ChartRangeSelect* rangeSelect() const { return m_rangeSelect; }
+    // Opens (or raises) the statistics over analysisRange().
+    void showStatistics();
 
 signals:
     // Key preview: every key pressed anywhere in the window arrives here first; a receiver
@@ -143,4 +154,6 @@ private:
     SeriesList* m_seriesList = nullptr;
     bool m_syncing = false;
     const QEvent* m_previewed = nullptr; // the key event being delivered, seen already
+    ChartRangeSelect* m_rangeSelect = nullptr;
+    RangeStatsWindow* m_statsWindow = nullptr;
 };

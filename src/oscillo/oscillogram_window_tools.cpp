@@ -3,6 +3,7 @@
 
 #include "oscillo/chart.h"
 #include "oscillo/chart_interaction.h"
+#include "oscillo/chart_range.h"
 #include "oscillo/oscillogram_window.h"
 #include "oscillo/series_editor.h"
 #include "oscillo/series_list.h"
@@ -39,6 +40,7 @@ void TFormOscillo::bindTools() {
             &TFormOscillo::cxSpinEdit_LeftPropertiesChange);
     connect(cxSpinEdit_Custom, &QSpinBox::valueChanged, this,
             &TFormOscillo::cxSpinEdit_CustomPropertiesChange);
+    m_rangeSelect = new ChartRangeSelect(*Chart1, *m_interaction, this);
 }
 
 void TFormOscillo::AddMark() {

@@ -237,6 +237,12 @@ bool PointStore::append(std::int64_t x, float y) {
                                               static_cast<std::uint64_t>(c->base));
     c->dx[k] = d;
     c->y[k] = y;
+    // The previous point's value, held until this one, in every group holding both.
+    const double w =
+        k == 0 ? 0.0 : static_cast<double>(c->y[k - 1]) * static_cast<double>(d - c->dx[k - 1]);
+    c->s1[k >> 7] = (k & 127) == 0 ? 0.0 : c->s1[k >> 7] + w;
+    c->s2[k >> 10] = (k & 1023) == 0 ? 0.0 : c->s2[k >> 10] + w;
+    c->sAll = k == 0 ? 0.0 : c->sAll + w;
     widen(c->l0[k >> 4], y, d, (k & 15) == 0);
     widen(c->l1[k >> 7], y, d, (k & 127) == 0);
     widen(c->l2[k >> 10], y, d, (k & 1023) == 0);
@@ -287,6 +293,28 @@ void PointStore::Chunk::summarise(int from, int to) {
     up(l1, l0, 7, 4, from);
     up(l2, l1, 10, 7, from);
     up(&all, l2, 12, 10, 0);
+
+    // The sums: groups of 128 from their points, larger ones from their children and the
+    // holds that bridge two children.
+    const auto held = [this](int i) {
+        return static_cast<double>(y[i]) * static_cast<double>(dx[i + 1] - dx[i]);
+    };
+    for (int g = from >> 7; g <= (to - 1) >> 7; ++g) {
+        double sum = 0.0;
+        for (int i = g << 7; i + 1 < std::min((g + 1) << 7, to); ++i)
+            sum += held(i);
+        s1[g] = sum;
+    }
+    const auto fold = [&](const double* child, int childShift, int first, int end) {
+        double sum = child[first];
+        for (int k = first + 1; k < end; ++k)
+            sum += held((k << childShift) - 1) + child[k];
+        return sum;
+    };
+    const int ends1 = ((to - 1) >> 7) + 1;
+    for (int g = from >> 10; g <= (to - 1) >> 10; ++g)
+        s2[g] = fold(s1, 7, g << 3, std::min((g + 1) << 3, ends1));
+    sAll = fold(s2, 10, 0, ((to - 1) >> 10) + 1);
 }
 
 std::size_t PointStore::append(const Point* points, std::size_t n) {
@@ -473,6 +501,24 @@ std::optional<PointStore::Point> PointStore::lastBefore(std::int64_t x, std::siz
             v = Point{rv.xAt(i - 1), rv.yAt(i - 1)};
     });
     return v;
+}
+
+std::optional<std::int64_t> PointStore::lastXBefore(std::int64_t x, std::size_t asOf) const {
+    std::optional<std::int64_t> v;
+    forRuns(seen(asOf), [&](const RunView& rv) {
+        const std::size_t i = rv.lowerBound(x);
+        if (i > 0 && (!v || rv.xAt(i - 1) > *v))
+            v = rv.xAt(i - 1);
+    });
+    return v;
+}
+
+std::vector<PointStore::RunSpan> PointStore::runs(std::size_t asOf) const {
+    std::vector<RunSpan> out;
+    forRuns(seen(asOf), [&](const RunView& rv) {
+        out.push_back({rv.run->start, rv.count, rv.run->chunkFirstX[0], rv.xAt(rv.count - 1)});
+    });
+    return out;
 }
 
 int PointStore::runCount(std::size_t asOf) const {
@@ -801,4 +847,184 @@ std::size_t PointStore::bytesUsed() const {
                  rv.chunkCount() * sizeof(Chunk);
     });
     return bytes + m_spareChunks * sizeof(Chunk);
+}
+
+// ---- held values
+
+namespace {
+
+// Sums the holds of consecutive points met in order: each point holds until the next one
+// met. Whole nodes come with their own sums; `prev` bridges from one piece to the next.
+struct HoldWalk {
+    const double* threshold = nullptr;
+    bool havePrev = false;
+    std::int64_t prevX = 0;
+    float prevY = 0.0f;
+    double weighted = 0.0;
+    std::int64_t held = 0;
+    std::int64_t above = 0;
+    float min = std::numeric_limits<float>::infinity();
+    float max = -std::numeric_limits<float>::infinity();
+
+    void bridge(std::int64_t x) {
+        if (!havePrev)
+            return;
+        const std::int64_t dt = x - prevX;
+        weighted += static_cast<double>(prevY) * static_cast<double>(dt);
+        held += dt;
+        if (threshold && static_cast<double>(prevY) >= *threshold)
+            above += dt;
+    }
+    void point(std::int64_t x, float y) {
+        bridge(x);
+        min = std::min(min, y);
+        max = std::max(max, y);
+        prevX = x;
+        prevY = y;
+        havePrev = true;
+    }
+};
+
+} // namespace
+
+// Time at or above the threshold between the first and the last point of the node at
+// `level` starting at point s (a complete group): only the parts that cross the threshold
+// are looked into.
+std::int64_t PointStore::Chunk::aboveIn(int level, int s, double threshold) const {
+    const Node& n = nodeAt(level, s);
+    if (static_cast<double>(n.min) >= threshold)
+        return static_cast<std::int64_t>(n.last) - static_cast<std::int64_t>(n.first);
+    if (static_cast<double>(n.max) < threshold)
+        return 0;
+    const int size = LevelPoints[level];
+    std::int64_t sum = 0;
+    if (level == 3) {
+        for (int i = s; i + 1 < s + size; ++i)
+            if (static_cast<double>(y[i]) >= threshold)
+                sum += static_cast<std::int64_t>(dx[i + 1]) - static_cast<std::int64_t>(dx[i]);
+        return sum;
+    }
+    const int step = LevelPoints[level + 1];
+    for (int k = s; k < s + size; k += step) {
+        sum += aboveIn(level + 1, k, threshold);
+        if (k + step < s + size) { // the hold from this child's last point to the next's first
+            const Node& c = nodeAt(level + 1, k);
+            if (static_cast<double>(c.lastY) >= threshold)
+                sum += static_cast<std::int64_t>(dx[k + step]) - static_cast<std::int64_t>(c.last);
+        }
+    }
+    return sum;
+}
+
+PointStore::Held PointStore::held(std::int64_t t0, std::int64_t t1,
+                                  const std::vector<std::int64_t>& runEnds,
+                                  std::optional<double> threshold, std::size_t asOf) const {
+    Held acc;
+    if (t1 < t0)
+        return acc;
+    std::size_t k = 0;
+    forRuns(seen(asOf), [&](const RunView& rv) {
+        const std::int64_t end = k < runEnds.size() ? runEnds[k] : rv.xAt(rv.count - 1);
+        heldRun(rv, t0, t1, end, threshold ? &*threshold : nullptr, acc);
+        ++k;
+    });
+    return acc;
+}
+
+void PointStore::heldRun(const RunView& r, std::int64_t t0, std::int64_t t1, std::int64_t runEnd,
+                         const double* threshold, Held& acc) {
+    const std::size_t a = r.lowerBound(t0);
+    const std::size_t b =
+        t1 == std::numeric_limits<std::int64_t>::max() ? r.count : r.lowerBoundFrom(a, t1 + 1);
+    const auto holdEnd = [&](std::size_t i) {
+        return i + 1 < r.count ? r.xAt(i + 1) : std::max(runEnd, r.xAt(i));
+    };
+    // Values are met in arrival order: the first of several at one X stays first, the
+    // last one becomes last.
+    const auto take = [&](const Point& p) {
+        if (!acc.any) {
+            acc.any = true;
+            acc.range = {p.y, p.y};
+            acc.first = acc.last = p;
+            return;
+        }
+        acc.range.min = std::min(acc.range.min, p.y);
+        acc.range.max = std::max(acc.range.max, p.y);
+        if (p.x < acc.first.x)
+            acc.first = p;
+        if (p.x >= acc.last.x)
+            acc.last = p;
+    };
+    const auto hold = [&](float y, std::int64_t from, std::int64_t to) {
+        if (to <= from)
+            return;
+        const std::int64_t dt = to - from;
+        acc.weighted += static_cast<double>(y) * static_cast<double>(dt);
+        acc.held += dt;
+        if (threshold && static_cast<double>(y) >= *threshold)
+            acc.above += dt;
+    };
+
+    // The value in force at t0, recorded before the range.
+    if (a > 0) {
+        const std::size_t i = a - 1;
+        const std::int64_t h = holdEnd(i);
+        if (h > t0) {
+            take({r.xAt(i), r.yAt(i)});
+            hold(r.yAt(i), t0, std::min(h, t1));
+        }
+    }
+    if (a >= b)
+        return;
+
+    // The holds between the points of [a, b), piece by piece: single points up to a group
+    // boundary, whole nodes in between (only nodes wholly inside, so complete ones).
+    HoldWalk w;
+    w.threshold = threshold;
+    std::size_t i = a;
+    while (i < b) {
+        const std::size_t ci = i >> ChunkShift;
+        const Chunk& c = r.chunk(ci);
+        const std::size_t chunkStart = i & ~static_cast<std::size_t>(ChunkPoints - 1);
+        int lo = static_cast<int>(i - chunkStart);
+        const int hi = static_cast<int>(std::min<std::size_t>(b - chunkStart, r.chunkSize(ci)));
+        i = chunkStart + static_cast<std::size_t>(hi);
+        const auto node = [&](int level, int s) {
+            const Chunk::Node& n = c.nodeAt(level, s);
+            w.bridge(c.base + n.first);
+            w.weighted += c.sumAt(level, s);
+            w.held += static_cast<std::int64_t>(n.last) - static_cast<std::int64_t>(n.first);
+            if (threshold)
+                w.above += c.aboveIn(level, s, *threshold);
+            w.min = std::min(w.min, n.min);
+            w.max = std::max(w.max, n.max);
+            w.prevX = c.base + n.last;
+            w.prevY = n.lastY;
+            w.havePrev = true;
+        };
+        const auto point = [&](int k) { w.point(c.xAt(k), c.y[k]); };
+        if (lo == 0 && hi == ChunkPoints) {
+            node(0, 0);
+            continue;
+        }
+        for (; lo < hi && (lo & 127); ++lo)
+            point(lo);
+        for (; lo + 128 <= hi && (lo & 1023); lo += 128)
+            node(2, lo);
+        for (; lo + 1024 <= hi; lo += 1024)
+            node(1, lo);
+        for (; lo + 128 <= hi; lo += 128)
+            node(2, lo);
+        for (; lo < hi; ++lo)
+            point(lo);
+    }
+    acc.weighted += w.weighted;
+    acc.held += w.held;
+    acc.above += w.above;
+    take({r.xAt(a), r.yAt(a)});
+    acc.range.min = std::min(acc.range.min, w.min);
+    acc.range.max = std::max(acc.range.max, w.max);
+    take({r.xAt(b - 1), r.yAt(b - 1)});
+    // The last point's hold, up to the end of the range.
+    hold(r.yAt(b - 1), r.xAt(b - 1), std::min(holdEnd(b - 1), t1));
 }

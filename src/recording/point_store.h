@@ -17,7 +17,9 @@
 //
 // X is a whole millisecond count (64-bit), Y a 32-bit float (the converters' values are
 // 32-bit floats already). Inside a chunk X is kept as a 32-bit offset from the chunk's
-// first X: about 9.8 bytes per point, summary included.
+// first X: about 9.8 bytes per point, summary included. The summary also keeps, per group of
+// 128 points and more, the sum of each value times the time until the next point, so that
+// a time-weighted mean over hours reads a few hundred sums rather than every point.
 //
 // Points arrive in time order. A point whose X lies before the previous one (or more than
 // 49 days after its chunk's start) opens a new run, and so does the first point after a
@@ -170,6 +172,44 @@ public:
     void decimate(double x0, double x1, int columns, std::vector<Polyline>& out,
                   std::size_t asOf = Latest) const;
 
+    // The greatest X below x; none when no point lies before x.
+    std::optional<std::int64_t> lastXBefore(std::int64_t x, std::size_t asOf = Latest) const;
+
+    // ---- values held over time
+
+    // A run as readers see it: the store's index of its first point, how many it holds,
+    // its first and last X.
+    struct RunSpan {
+        std::size_t start = 0;
+        std::size_t count = 0;
+        std::int64_t firstX = 0;
+        std::int64_t lastX = 0;
+    };
+    std::vector<RunSpan> runs(std::size_t asOf = Latest) const;
+
+    // What the values in force over [t0, t1] come to. A value holds from its X until the
+    // next point of its run; the last point of run r (in runs() order) until runEnds[r]
+    // (its own X at least; the caller knows where stretches end). The values counted are
+    // the points with t0 <= X <= t1 and the one in force at t0; each counts for the part
+    // of its hold within [t0, t1].
+    struct Held {
+        bool any = false;       // some value counted
+        Range range;            // their lowest and highest
+        Point first;            // the earliest of them (of several at one X, the first to come)
+        Point last;             // the latest (of several at one X, the last to come)
+        double weighted = 0.0;  // the sum of value times milliseconds held
+        std::int64_t held = 0;  // milliseconds held
+        std::int64_t above = 0; // of those, with a value at or above the threshold
+    };
+    // Reads whole summary nodes wherever they lie inside the range: the cost follows the
+    // runs and chunks of 4096 points in the range plus at most a few hundred points at the
+    // range's ends in each run. The time above a threshold looks into a node only where
+    // its values cross the threshold, and at single points only within groups of 16 that
+    // cross it: a line that crosses the threshold rarely costs about as much as the mean,
+    // a noise around the threshold up to a walk over its points.
+    Held held(std::int64_t t0, std::int64_t t1, const std::vector<std::int64_t>& runEnds,
+              std::optional<double> threshold = std::nullopt, std::size_t asOf = Latest) const;
+
     int runCount(std::size_t asOf = Latest) const;
     // Memory held for the points and their summary, in bytes (the writer's figure).
     std::size_t bytesUsed() const;
@@ -188,6 +228,8 @@ private:
     Run& startRun(std::int64_t x);
     static std::optional<Range> runMinMax(const RunView& r, std::size_t a, std::size_t b);
     static void reduceRun(const RunView& r, double x0, double x1, int columns, Reduction& out);
+    static void heldRun(const RunView& r, std::int64_t t0, std::int64_t t1, std::int64_t runEnd,
+                        const double* threshold, Held& acc);
 
     // Memory the chunks live in: one chunk, or many reserved at once.
     struct ChunkMemory {
@@ -244,6 +286,23 @@ struct PointStore::Chunk {
     Node l1[ChunkPoints / 128];
     Node l2[ChunkPoints / 1024];
     Node all;
+    // For the nodes over 128 points and more: the sum of y times the time to the next
+    // point, over the points of the group but its last (whose next point lies beyond it).
+    // Written and complete as the nodes are.
+    double s1[ChunkPoints / 128];
+    double s2[ChunkPoints / 1024];
+    double sAll;
+
+    // Levels by node size: 0 the chunk, 1 of 1024 points, 2 of 128, 3 of 16.
+    static constexpr int LevelPoints[] = {ChunkPoints, 1024, 128, 16};
+    const Node& nodeAt(int level, int s) const {
+        return level == 0 ? all : level == 1 ? l2[s >> 10] : level == 2 ? l1[s >> 7] : l0[s >> 4];
+    }
+    double sumAt(int level, int s) const {
+        return level == 0 ? sAll : level == 1 ? s2[s >> 10] : s1[s >> 7];
+    }
+    // Time at or above the threshold from the first to the last point of a complete node.
+    std::int64_t aboveIn(int level, int s, double threshold) const;
 
     std::int64_t xAt(int i) const { return base + static_cast<std::int64_t>(dx[i]); }
     // Makes the nodes over points [from, to) again (to: the points the chunk holds).
