@@ -128,7 +128,7 @@ bool WriteDestination::walk(const QByteArray& path) {
                 return failErrno(ELOOP);
             if (plantedByAnother(m_folder, st))
                 return fail(Text::tr("it is a link another user made in a shared folder, and such "
-                               "links are not followed"));
+                                     "links are not followed"));
             char target[PATH_MAX + 1];
             const ssize_t n = ::readlinkat(m_folder, entry.constData(), target, PATH_MAX);
             if (n < 0)
