@@ -91,7 +91,7 @@ bool LinkEngine::Set_Module(int module) {
     StopDiag();
     view().setModuleBoxVisible(m_currentModule, false);
     if (m_linkState == ssBusy)
-        view().setDetectModule(Module(module).LongName);
+        view().setDetectModule(ModuleText(Module(module).LongName));
 
     const bool ok = WaitForMngRespond(module, true);
     MenuState& m = menu();
