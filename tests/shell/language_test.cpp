@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QFile>
+#include <QLibraryInfo>
 #include <QMenu>
 #include <QRegularExpression>
 
@@ -104,6 +105,11 @@ protected:
 
 TEST_F(Russian, TranslationLoadsAndNumbersOnScreenTakeTheDecimalComma) {
     EXPECT_TRUE(loaded) << "the Russian translation is built into the program";
+    // Qt's own buttons come with Qt's translations package (scripts/setup installs it).
+    if (QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) +
+                      QStringLiteral("/qtbase_ru.qm"))) {
+        EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&Yes"), QStringLiteral("&Да"));
+    }
     EXPECT_EQ(ScreenLocale().decimalPoint(), QStringLiteral(","));
     EXPECT_EQ(TjsCoolGauge::formatCaption(QStringLiteral("BATTERY VOLT %f V"), 12.5),
               QStringLiteral("BATTERY VOLT 12,50 V"));
