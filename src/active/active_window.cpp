@@ -2,6 +2,7 @@
 
 #include "active/active_requests.h"
 #include "protocol/active_tests.h"
+#include "protocol/file_text.h"
 #include "ui/escape_key.h"
 
 #include <QCheckBox>
@@ -26,7 +27,7 @@ const QColor Black(0x00, 0x00, 0x00);
 const QColor SkyBlue(0xA6, 0xCA, 0xF0);
 
 QFont formFont(bool bold = false) {
-    QFont f(QStringLiteral("MS Sans Serif"));
+    QFont f(ZV_NAME(QStringLiteral("MS Sans Serif")));
     f.setPixelSize(11);
     f.setBold(bold);
     return f;
@@ -86,7 +87,7 @@ void setCaption(QPushButton* b, const QString& caption, const QColor& colour) {
 TActiveTest_ECU::TActiveTest_ECU(ActiveTestsControl& tests, QWidget* mainWindow)
     : QWidget(mainWindow, Qt::Window), m_tests(tests), m_main(mainWindow) {
     setObjectName(QStringLiteral("ActiveTest_ECU"));
-    setWindowTitle(QStringLiteral("Active tests: ECU"));
+    setWindowTitle(tr("Active tests: ECU"));
     setFixedSize(ClientWidth, ClientHeight);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, SkyBlue);
@@ -105,7 +106,7 @@ TActiveTest_ECU::TActiveTest_ECU(ActiveTestsControl& tests, QWidget* mainWindow)
 TActiveTest_ECU::~TActiveTest_ECU() = default;
 
 void TActiveTest_ECU::buildFixed() {
-    cxGroupBox_Active = new QGroupBox(QStringLiteral(" Active tests :  ECU "), this);
+    cxGroupBox_Active = new QGroupBox(tr(" Active tests :  ECU "), this);
     cxGroupBox_Active->setObjectName(QStringLiteral("cxGroupBox_Active"));
     cxGroupBox_Active->setGeometry(0, 0, ClientWidth, ClientHeight);
     cxGroupBox_Active->setFont(formFont(true));
@@ -115,34 +116,30 @@ void TActiveTest_ECU::buildFixed() {
                        "color: #FF0000; }"));
 
     QWidget* area = cxGroupBox_Active;
-    cxGroupBox_Spin =
-        group(QStringLiteral("cxGroupBox_Spin"), QStringLiteral(" Manual Tests "), area);
+    cxGroupBox_Spin = group(QStringLiteral("cxGroupBox_Spin"), tr(" Manual Tests "), area);
     cxGroupBox_Spin->setGeometry(4, 16, 257, 234);
-    cxGroupBox_Reg =
-        group(QStringLiteral("cxGroupBox_Reg"), QStringLiteral(" Registers "), cxGroupBox_Spin);
+    cxGroupBox_Reg = group(QStringLiteral("cxGroupBox_Reg"), tr(" Registers "), cxGroupBox_Spin);
     cxGroupBox_Reg->setGeometry(2, 130, 253, 78);
 
-    BTN_Manual_Reg = button(QStringLiteral("BTN_Manual_Reg"), QStringLiteral("&Start"),
-                            QStringLiteral("Выполнить"), Red, cxGroupBox_Spin);
+    BTN_Manual_Reg = button(QStringLiteral("BTN_Manual_Reg"), tr("&Start"), tr("Выполнить"), Red,
+                            cxGroupBox_Spin);
     BTN_Manual_Reg->setGeometry(6, 210, 110, 21);
     connect(BTN_Manual_Reg, &QPushButton::clicked, this,
             [this] { m_tests.command(ActiveCommand::Manual); });
-    SpeedButton1 = button(QStringLiteral("SpeedButton1"), QStringLiteral("&Reset"),
-                          QStringLiteral("Вернуть значения по умолчанию"), Navy, cxGroupBox_Spin);
+    SpeedButton1 = button(QStringLiteral("SpeedButton1"), tr("&Reset"),
+                          tr("Вернуть значения по умолчанию"), Navy, cxGroupBox_Spin);
     SpeedButton1->setGeometry(140, 210, 110, 21);
     connect(SpeedButton1, &QPushButton::clicked, this,
             [this] { m_tests.command(ActiveCommand::Reset); });
 
-    cxGroupBox_Balance =
-        group(QStringLiteral("cxGroupBox_Balance"), QStringLiteral(" Power balance "), area);
+    cxGroupBox_Balance = group(QStringLiteral("cxGroupBox_Balance"), tr(" Power balance "), area);
     cxGroupBox_Balance->setGeometry(4, 252, 257, 116);
-    cxGroupBox1 =
-        group(QStringLiteral("cxGroupBox1"), QStringLiteral(" Engine Type "), cxGroupBox_Balance);
+    cxGroupBox1 = group(QStringLiteral("cxGroupBox1"), tr(" Engine Type "), cxGroupBox_Balance);
     cxGroupBox1->setGeometry(100, 10, 152, 48);
-    Cyl_4 = new QRadioButton(QStringLiteral("4-cylinders"), cxGroupBox1);
+    Cyl_4 = new QRadioButton(tr("4-cylinders"), cxGroupBox1);
     Cyl_4->setObjectName(QStringLiteral("Cyl_4"));
     Cyl_4->setGeometry(8, 14, 136, 16);
-    Cyl_6 = new QRadioButton(QStringLiteral("6-cylinders"), cxGroupBox1);
+    Cyl_6 = new QRadioButton(tr("6-cylinders"), cxGroupBox1);
     Cyl_6->setObjectName(QStringLiteral("Cyl_6"));
     Cyl_6->setGeometry(8, 30, 136, 16);
     Cyl_6->setChecked(true);
@@ -157,27 +154,25 @@ void TActiveTest_ECU::buildFixed() {
     cxTimeEdit2->setGeometry(100, 62, 80, 21);
     All_OFFchk = new QCheckBox(cxGroupBox_Balance);
     All_OFFchk->setObjectName(QStringLiteral("All_OFFchk"));
-    All_OFFchk->setToolTip(QStringLiteral("Отключить все цилиндры"));
+    All_OFFchk->setToolTip(tr("Отключить все цилиндры"));
     All_OFFchk->setGeometry(190, 64, 20, 17);
     connect(All_OFFchk, &QCheckBox::clicked, this,
             [this](bool on) { m_tests.command(ActiveCommand::AllOff, on ? 1 : 0); });
-    BTN_Auto_BL =
-        button(QStringLiteral("BTN_Auto_BL"), QStringLiteral("Start &Automatic"),
-               QStringLiteral("Запустить тест в автоматическом режиме"), Red, cxGroupBox_Balance);
+    BTN_Auto_BL = button(QStringLiteral("BTN_Auto_BL"), tr("Start &Automatic"),
+                         tr("Запустить тест в автоматическом режиме"), Red, cxGroupBox_Balance);
     BTN_Auto_BL->setGeometry(100, 88, 152, 24);
     connect(BTN_Auto_BL, &QPushButton::clicked, this,
             [this] { m_tests.command(ActiveCommand::AutoButton); });
 
-    cxGroupBox_SL = group(QStringLiteral("cxGroupBox_SL"), QStringLiteral("Self Learning"), area);
+    cxGroupBox_SL = group(QStringLiteral("cxGroupBox_SL"), tr("Self Learning"), area);
     cxGroupBox_SL->setGeometry(4, 370, 257, 42);
     setTextColour(cxGroupBox_SL, Red);
-    BTN_Self_Learning =
-        button(QStringLiteral("BTN_Self_Learning"), QStringLiteral("Start Self &Learning"),
-               QStringLiteral("Выполнить цикл самообучения ECU"), Red, cxGroupBox_SL);
+    BTN_Self_Learning = button(QStringLiteral("BTN_Self_Learning"), tr("Start Self &Learning"),
+                               tr("Выполнить цикл самообучения ECU"), Red, cxGroupBox_SL);
     BTN_Self_Learning->setGeometry(6, 16, 120, 21);
     connect(BTN_Self_Learning, &QPushButton::clicked, this,
             [this] { m_tests.command(ActiveCommand::SelfLearning); });
-    Label1 = new QLabel(QStringLiteral("Time left"), cxGroupBox_SL);
+    Label1 = new QLabel(tr("Time left"), cxGroupBox_SL);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setFont(formFont(true));
     setTextColour(Label1, Navy);
@@ -193,8 +188,7 @@ void TActiveTest_ECU::buildCylinderBoxes() {
     if (CylinderBox[1])
         return;
     for (int c = 1; c <= 6; ++c) {
-        auto* box =
-            new QCheckBox(QStringLiteral("Cylinder-") + QString::number(c), cxGroupBox_Balance);
+        auto* box = new QCheckBox(tr("Cylinder-%1").arg(c), cxGroupBox_Balance);
         box->setObjectName(QStringLiteral("CylinderBox%1").arg(c));
         box->setGeometry(6, 17 + 16 * (c - 1), 90, 16);
         box->setFont(formFont());
@@ -246,7 +240,7 @@ void TActiveTest_ECU::FormShow() {
             spin->setValue(state.manualValue[std::size_t(r)]);
             spin->setAccelerated(true);
             setTextColour(spin, Black);
-            auto* label = new QLabel(row.Name, cxGroupBox_Spin);
+            auto* label = new QLabel(ActiveText(row.Name), cxGroupBox_Spin);
             label->setObjectName(QStringLiteral("SpinLabel%1").arg(r));
             label->setGeometry(94, top + 3, 160, 15);
             label->setFont(formFont(true));
@@ -274,7 +268,7 @@ void TActiveTest_ECU::FormShow() {
             top = 12;
         }
         if (!m_checks[std::size_t(r)]) {
-            auto* box = new QCheckBox(row.Name, cxGroupBox_Reg);
+            auto* box = new QCheckBox(ActiveText(row.Name), cxGroupBox_Reg);
             box->setObjectName(QStringLiteral("CheckBox%1").arg(r));
             box->setGeometry(left + 2, top, 124, 16);
             box->setToolTip(row.Hint);
@@ -319,28 +313,27 @@ void TActiveTest_ECU::refresh() {
         refreshRow(state, r);
 
     const bool manual = kind == RunKind::Manual;
-    setCaption(BTN_Manual_Reg, manual ? QStringLiteral("&Stop") : QStringLiteral("&Start"),
-               manual ? Green : Red);
+    setCaption(BTN_Manual_Reg, manual ? tr("&Stop") : tr("&Start"), manual ? Green : Red);
     // Another kind of test cannot start while one runs.
     BTN_Manual_Reg->setEnabled(idle || manual);
 
     switch (state.autoRole) {
     case AutoButtonRole::StartAutomatic:
-        setCaption(BTN_Auto_BL, QStringLiteral("Start &Automatic"), Red);
-        BTN_Auto_BL->setToolTip(QStringLiteral("Запустить тест в автоматическом режиме"));
+        setCaption(BTN_Auto_BL, tr("Start &Automatic"), Red);
+        BTN_Auto_BL->setToolTip(tr("Запустить тест в автоматическом режиме"));
         break;
     case AutoButtonRole::StopAutomatic:
-        setCaption(BTN_Auto_BL, QStringLiteral("&Stop Automatic"), Green);
+        setCaption(BTN_Auto_BL, tr("&Stop Automatic"), Green);
         break;
     case AutoButtonRole::StopManual:
-        setCaption(BTN_Auto_BL, QStringLiteral("&Stop Manual"), Green);
+        setCaption(BTN_Auto_BL, tr("&Stop Manual"), Green);
         break;
     case AutoButtonRole::AllCylindersOff:
-        setCaption(BTN_Auto_BL, QStringLiteral("&All cylinders OFF"), Red);
-        BTN_Auto_BL->setToolTip(QStringLiteral("Отключить все цилиндры"));
+        setCaption(BTN_Auto_BL, tr("&All cylinders OFF"), Red);
+        BTN_Auto_BL->setToolTip(tr("Отключить все цилиндры"));
         break;
     case AutoButtonRole::StopAllCylindersOff:
-        setCaption(BTN_Auto_BL, QStringLiteral("&Stop cylinders OFF"), Green);
+        setCaption(BTN_Auto_BL, tr("&Stop cylinders OFF"), Green);
         break;
     }
     const bool balanceRun = kind == RunKind::AutoBalance || kind == RunKind::ManualBalance ||
@@ -379,9 +372,7 @@ void TActiveTest_ECU::refresh() {
 
     const bool learning = kind == RunKind::SelfLearning;
     m_selfLearningRan = m_selfLearningRan || learning;
-    setCaption(BTN_Self_Learning,
-               learning ? QStringLiteral("Stop Self &Learning")
-                        : QStringLiteral("Start Self &Learning"),
+    setCaption(BTN_Self_Learning, learning ? tr("Stop Self &Learning") : tr("Start Self &Learning"),
                learning ? Green : Red);
     BTN_Self_Learning->setEnabled(selfLearning && (idle || learning));
     setTextColour(cxTimeEdit1, learning ? Red : m_selfLearningRan ? Green : Black);

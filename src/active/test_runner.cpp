@@ -4,6 +4,7 @@
 #include "link/link_engine.h"
 #include "protocol/active_tests.h"
 #include "protocol/coloured_lines.h"
+#include "protocol/file_text.h"
 #include "protocol/formatters.h"
 #include "protocol/registers.h"
 #include "values/converters.h"
@@ -80,9 +81,9 @@ std::int64_t ActiveTestRunner::timeLeftMs(RunKind kind) const {
 
 QString ActiveTestRunner::ResultLine(int cylinder, std::optional<double> averageThousands) {
     const QString head =
-        QStringLiteral("Cyl. No.") + QString::number(cylinder) + QStringLiteral(" :");
+        ZV_FILE_TEXT(QStringLiteral("Cyl. No.")) + QString::number(cylinder) + QStringLiteral(" :");
     if (!averageThousands)
-        return head + QStringLiteral(" engine speed not streamed");
+        return head + ZV_FILE_TEXT(QStringLiteral(" engine speed not streamed"));
     return head + FormatWidth(*averageThousands * 1000.0, 5) + QStringLiteral(" rpm.");
 }
 
@@ -213,8 +214,9 @@ void ActiveTestRunner::retryPending() {
     }
     if (now() >= m_pending->deadline) {
         m_pending.reset();
-        engine().log().add(ColouredLines::Red,
-                           QStringLiteral("Active test not started: the link stayed busy."));
+        engine().log().add(
+            ColouredLines::Red,
+            ZV_FILE_TEXT(QStringLiteral("Active test not started: the link stayed busy.")));
         emit changed();
         return;
     }
@@ -349,13 +351,13 @@ void ActiveTestRunner::report(std::uint32_t rgb, const QString& line) {
 void ActiveTestRunner::runManual() {
     LinkEngine& e = engine();
     if (e.collecting())
-        e.log().add(QStringLiteral("MANUAL TESTS STRST"));
+        e.log().add(ZV_FILE_TEXT(QStringLiteral("MANUAL TESTS STRST")));
     begin(RunKind::Manual, tmManual);
-    const QString name = QStringLiteral("ACTIVE Manual registers");
+    const QString name = ZV_FILE_TEXT(QStringLiteral("ACTIVE Manual registers"));
     try {
         streamPhase(m_manual.packet(), 0);
         if (e.collecting())
-            e.log().add(QStringLiteral("MANUAL Active test FINISHED."));
+            e.log().add(ZV_FILE_TEXT(QStringLiteral("MANUAL Active test FINISHED.")));
     } catch (...) {
         finish(name, true);
         throw;
@@ -367,9 +369,9 @@ void ActiveTestRunner::runAutoBalance() {
     const int count = m_cylinderCount;
     if (m_s.showReport)
         m_s.showReport();
-    report(ColouredLines::Red, QStringLiteral("Automatic power balance test."));
+    report(ColouredLines::Red, ZV_FILE_TEXT(QStringLiteral("Automatic power balance test.")));
     begin(RunKind::AutoBalance, tmAutoBalance);
-    const QString name = QStringLiteral("ACTIVE Automatic power balance");
+    const QString name = ZV_FILE_TEXT(QStringLiteral("ACTIVE Automatic power balance"));
     std::vector<Measure> measures;
     try {
         for (int c = 1; c <= count; ++c) {
@@ -432,8 +434,8 @@ void ActiveTestRunner::summary(const std::vector<Measure>& measures, int count) 
             others += drops[i];
     others /= double(drops.size() - 1);
     report(ColouredLines::Navy,
-           QStringLiteral("Weakest cylinder: %1 (its cut lowered the speed by %2 rpm, the others "
-                          "by %3 rpm on average).")
+           ZV_FILE_TEXT(QStringLiteral("Weakest cylinder: %1 (its cut lowered the speed by %2 "
+                                       "rpm, the others by %3 rpm on average)."))
                .arg(measures[w].cylinder)
                .arg(std::lround(*weakest))
                .arg(std::lround(others)));
@@ -443,11 +445,11 @@ void ActiveTestRunner::runManualBalance(int cylinder) {
     m_s.timers->stopTick();
     if (m_s.showReport)
         m_s.showReport();
-    report(ColouredLines::Red, QStringLiteral("Manual power balance."));
+    report(ColouredLines::Red, ZV_FILE_TEXT(QStringLiteral("Manual power balance.")));
     m_cylinder = cylinder;
     begin(RunKind::ManualBalance, tmManualBalance);
     setPhase(BalancePhase::ValveOpen);
-    const QString name = QStringLiteral("ACTIVE Manual power balance");
+    const QString name = ZV_FILE_TEXT(QStringLiteral("ACTIVE Manual power balance"));
     bool cutRan = false;
     std::optional<double> average;
     try {
@@ -474,13 +476,14 @@ void ActiveTestRunner::runManualBalance(int cylinder) {
 
 void ActiveTestRunner::reportUserStop() {
     if (stopRequested())
-        report(ColouredLines::Red,
-               QStringLiteral("Stopped by the user after cylinder %1.").arg(m_cylinder));
+        report(
+            ColouredLines::Red,
+            ZV_FILE_TEXT(QStringLiteral("Stopped by the user after cylinder %1.")).arg(m_cylinder));
 }
 
 void ActiveTestRunner::runAllCylindersOff() {
     begin(RunKind::AllCylindersOff, tmAllCylindersOff);
-    const QString name = QStringLiteral("ACTIVE All cylinder off");
+    const QString name = ZV_FILE_TEXT(QStringLiteral("ACTIVE All cylinder off"));
     try {
         streamPhase(CutAllPacket(), 0);
     } catch (...) {

@@ -3,6 +3,7 @@
 #include "protocol/coloured_lines.h"
 #include "protocol/commands.h"
 #include "protocol/faults.h"
+#include "protocol/file_text.h"
 #include "protocol/formatters.h"
 
 #include <algorithm>
@@ -33,12 +34,12 @@ QString identificationText(const ByteString& block) {
 
 QString faultLineText(std::uint8_t code, std::uint8_t starts, const QString& text) {
     return codeText(code) + QStringLiteral(": ") + text + QStringLiteral(" ") +
-           FormatCount(starts) + QStringLiteral(" engine starts passed.");
+           FormatCount(starts) + ZV_FILE_TEXT(QStringLiteral(" engine starts passed."));
 }
 
 QString unknownFaultLineText(std::uint8_t code, std::uint8_t starts) {
-    return codeText(code) + QStringLiteral(": Unknown error has happened ") + FormatCount(starts) +
-           QStringLiteral(" engine starts passed.");
+    return codeText(code) + ZV_FILE_TEXT(QStringLiteral(": Unknown error has happened ")) +
+           FormatCount(starts) + ZV_FILE_TEXT(QStringLiteral(" engine starts passed."));
 }
 
 FaultFrame decodeFaultReply(int unit, FaultMode mode, const ByteString& rx) {
@@ -69,13 +70,13 @@ FaultFrame decodeFaultReply(int unit, FaultMode mode, const ByteString& rx) {
         if (unit == ModuleEcu && mode == FaultMode::Identify) {
             const qsizetype n = std::min<qsizetype>(IdentBlock, end - p);
             const ByteString block = rx.mid(p, n);
-            f.lines.push_back(
-                {QStringLiteral("ECU info: ") + BytesToHex(block), ColouredLines::Green});
+            f.lines.push_back({ZV_FILE_TEXT(QStringLiteral("ECU info: ")) + BytesToHex(block),
+                               ColouredLines::Green});
             // Most units carry their part number as text: shown as such too.
             const QString text = identificationText(block);
             if (!text.isEmpty())
-                f.lines.push_back(
-                    {QStringLiteral("ECU info as text: ") + text, ColouredLines::Green});
+                f.lines.push_back({ZV_FILE_TEXT(QStringLiteral("ECU info as text: ")) + text,
+                                   ColouredLines::Green});
             p += n;
         } else if (unit == ModuleEcu && (mode == FaultMode::Read || mode == FaultMode::Clear)) {
             if (end - p < 2)
@@ -92,8 +93,9 @@ FaultFrame decodeFaultReply(int unit, FaultMode mode, const ByteString& rx) {
         } else if (unit != ModuleEcu) {
             // Replies of the other units are not decoded: each byte is shown as it is.
             for (int i = 0; i < 3 && p < end; ++i, ++p)
-                f.lines.push_back(
-                    {FormatWidth(byteAt(rx, p), 4) + QStringLiteral(": Unknown error."), {}});
+                f.lines.push_back({FormatWidth(byteAt(rx, p), 4) +
+                                       ZV_FILE_TEXT(QStringLiteral(": Unknown error.")),
+                                   {}});
         } else {
             break; // the engine unit has no other requests
         }

@@ -3,6 +3,7 @@
 #include "diagnosis/fault_decoder.h"
 #include "link/link_engine.h"
 #include "protocol/commands.h"
+#include "protocol/file_text.h"
 #include "protocol/formatters.h"
 
 #include <QScopedValueRollback>
@@ -15,8 +16,9 @@ namespace {
 // 30 tries after the first look.
 constexpr int ReplyPause = 100;
 
-const QString PortNotResponding =
-    QStringLiteral("Com-port is not responding. Set correct port and make Reconnect.");
+// A report line, which reads the same in every language.
+const QString PortNotResponding = ZV_FILE_TEXT(
+    QStringLiteral("Com-port is not responding. Set correct port and make Reconnect."));
 
 // The command row of a request mode; 0 for a mode that sends no request.
 int commandOf(FaultMode mode) {
@@ -76,12 +78,13 @@ void FaultCodeReader::CUGetError(FaultMode mode) {
                 e.armExchange(row.reply, ReplyWatch::Off);
                 send(byteAt(row.request, 0));
                 if (mode == FaultMode::Read)
-                    m_report.add(QStringLiteral("Get self-diagnoctic data..."));
+                    m_report.add(ZV_FILE_TEXT(QStringLiteral("Get self-diagnoctic data...")));
                 else if (mode == FaultMode::Clear)
-                    m_report.add(QStringLiteral("Clear self-diagnoctic data..."));
+                    m_report.add(ZV_FILE_TEXT(QStringLiteral("Clear self-diagnoctic data...")));
             }
             if (e.collecting())
-                log.add(ColouredLines::Navy, QStringLiteral("Sent self-diagnostic code"));
+                log.add(ColouredLines::Navy,
+                        ZV_FILE_TEXT(QStringLiteral("Sent self-diagnostic code")));
             e.fixedPause(ReplyPause);
 
             // "End Req" starts the unit's transmission of its frame.
@@ -104,13 +107,14 @@ void FaultCodeReader::CUGetError(FaultMode mode) {
             failure = QString::fromLocal8Bit(ex.what());
     }
     if (polled && !done)
-        m_report.add(QStringLiteral("Unit did not respond in tries:") + FormatCount(tries));
+        m_report.add(ZV_FILE_TEXT(QStringLiteral("Unit did not respond in tries:")) +
+                     FormatCount(tries));
     if (failure.isEmpty() && e.portLost())
         failure = PortNotResponding;
     if (!failure.isEmpty())
         m_report.add(ColouredLines::Red, failure);
     if (e.collecting())
-        log.add(QStringLiteral("Read self-diagnostic codes terminated. "));
+        log.add(ZV_FILE_TEXT(QStringLiteral("Read self-diagnostic codes terminated. ")));
     e.discardRx();
 
     // The report is on disk after every reading; a file that cannot be written is
@@ -137,11 +141,12 @@ bool FaultCodeReader::poll(FaultMode mode, int& tries) {
         ++tries;
         const FaultFrame f = decodeFaultReply(e.CurrentModule(), mode, e.RxData());
         if (f.start >= 0 && f.length >= 0 && e.collecting())
-            log.add(QStringLiteral("Get Packet Length... -> ") + FormatCount(f.length));
+            log.add(ZV_FILE_TEXT(QStringLiteral("Get Packet Length... -> ")) +
+                    FormatCount(f.length));
         if (f.complete) {
             if (e.collecting())
                 log.add(ColouredLines::Purple,
-                        QStringLiteral("Buff before: ") + BytesToHex(e.RxData()));
+                        ZV_FILE_TEXT(QStringLiteral("Buff before: ")) + BytesToHex(e.RxData()));
             for (const ReportLine& line : f.lines) {
                 if (line.colour)
                     m_report.setColour(*line.colour);
@@ -149,11 +154,13 @@ bool FaultCodeReader::poll(FaultMode mode, int& tries) {
             }
             done = true;
             if (e.collecting()) {
-                log.add(ColouredLines::Green, QStringLiteral("Packet extracted: ") +
+                log.add(ColouredLines::Green, ZV_FILE_TEXT(QStringLiteral("Packet extracted: ")) +
                                                   BytesToHex(e.RxData(), f.position - 1));
-                log.add(QStringLiteral("Packet position: ") + FormatCount(double(f.position)));
+                log.add(ZV_FILE_TEXT(QStringLiteral("Packet position: ")) +
+                        FormatCount(double(f.position)));
                 e.clearOverMax();
-                log.add(QStringLiteral("Buff left: ") + FormatCount(double(e.RxData().size())));
+                log.add(ZV_FILE_TEXT(QStringLiteral("Buff left: ")) +
+                        FormatCount(double(e.RxData().size())));
             }
         }
         e.fixedPause(pace.pollInterval);

@@ -2,6 +2,7 @@
 
 #include "diagnosis/report_file.h"
 #include "link/seams.h"
+#include "protocol/file_text.h"
 
 #include <QString>
 
@@ -33,7 +34,7 @@ public:
     void setShowReport(std::function<void()> show) { m_show = std::move(show); }
 
     // The report heading's time stamp: fixed, whatever the locale.
-    static constexpr const char* StampFormat = "dd.MM.yyyy HH:mm:ss";
+    static constexpr const char* StampFormat = ZV_FILE_TEXT("dd.MM.yyyy HH:mm:ss");
 
 private:
     void send(unsigned char byte);

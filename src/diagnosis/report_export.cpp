@@ -2,6 +2,7 @@
 
 #include "protocol/atomic_file_writer.h"
 #include "protocol/coloured_lines.h"
+#include "protocol/file_text.h"
 
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -60,8 +61,9 @@ bool SaveReportAs(const ColouredLines& report, const QString& path, ReportFormat
             path,
             [&report](QIODevice& out) {
                 QPdfWriter pdf(&out);
-                pdf.setTitle(QStringLiteral("Zedo Vudera report"));
-                pdf.setCreator(QStringLiteral("Zedo Vudera"));
+                // The document's properties, like its text, read the same in every language.
+                pdf.setTitle(ZV_FILE_TEXT(QStringLiteral("Zedo Vudera report")));
+                pdf.setCreator(ZV_NAME(QStringLiteral("Zedo Vudera")));
                 pdf.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
                 PrintReport(report, pdf);
                 return true;

@@ -1,3 +1,4 @@
+#include "protocol/file_text.h"
 #pragma once
 
 #include <QString>
@@ -8,7 +9,7 @@ class ColouredLines;
 
 // The fault-code report file, in the current directory, rewritten after every
 // reading and once more when the main window closes.
-inline const QString DiagnosticResultFile = QStringLiteral("Diagnostic Result.rtf");
+inline const QString DiagnosticResultFile = QStringLiteral(ZV_FILE_TEXT("Diagnostic Result.rtf"));
 
 // Why the report could not be written; the message names the file.
 class EReportSave : public std::runtime_error {

@@ -2,6 +2,7 @@
 
 #include "diagnosis/report_export.h"
 #include "protocol/coloured_lines.h"
+#include "protocol/file_text.h"
 #include "protocol/look_colours.h"
 #include "ui/escape_key.h"
 
@@ -24,7 +25,7 @@
 
 TCU_Error::TCU_Error(ColouredLines& report, QWidget* parent)
     : QWidget(parent, Qt::Window), m_report(report), m_memo(new QPlainTextEdit(this)) {
-    setWindowTitle(QStringLiteral("Report"));
+    setWindowTitle(tr("Report"));
     setGeometry(0, 91, 280, 329);
 
     m_memo->setObjectName(QStringLiteral("Memo_Error"));
@@ -34,7 +35,7 @@ TCU_Error::TCU_Error(ColouredLines& report, QWidget* parent)
     m_memo->setTabChangesFocus(false);
     // Codes and start counts are right-aligned with blanks: keep them in columns.
     m_memo->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    m_memo->setToolTip(QStringLiteral("Список ошибок для текущего модуля"));
+    m_memo->setToolTip(tr("Список ошибок для текущего модуля"));
     QPalette pal = m_memo->palette();
     pal.setColor(QPalette::Base, QColor(0xA6, 0xCA, 0xF0));
     m_memo->setPalette(pal);
@@ -46,10 +47,10 @@ TCU_Error::TCU_Error(ColouredLines& report, QWidget* parent)
     // and in the memo's context menu.
     auto* bar = new QMenuBar(this);
     bar->setObjectName(QStringLiteral("ReportMenu"));
-    m_saveAs = bar->addAction(QStringLiteral("Save &as\u2026"));
+    m_saveAs = bar->addAction(tr("Save &as\u2026"));
     m_saveAs->setObjectName(QStringLiteral("SaveReportAs"));
     m_saveAs->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-    m_print = bar->addAction(QStringLiteral("&Print\u2026"));
+    m_print = bar->addAction(tr("&Print\u2026"));
     m_print->setObjectName(QStringLiteral("PrintReport"));
     m_print->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     for (QAction* a : {m_saveAs, m_print})
@@ -68,13 +69,13 @@ TCU_Error::TCU_Error(ColouredLines& report, QWidget* parent)
     });
 
     askFileName = [this] {
+        // The suggested name is a file name, the same in every language.
         return QFileDialog::getSaveFileName(
-            this, QStringLiteral("Save report as"), QStringLiteral("Report.rtf"),
-            QStringLiteral("Rich text (*.rtf);;Plain text (*.txt);;PDF (*.pdf)"));
+            this, tr("Save report as"), ZV_FILE_TEXT(QStringLiteral("Report.rtf")),
+            //: File types of the save dialog: keep ";;" between them and the patterns.
+            tr("Rich text (*.rtf);;Plain text (*.txt);;PDF (*.pdf)"));
     };
-    showError = [this](const QString& text) {
-        QMessageBox::warning(this, QStringLiteral("Report"), text);
-    };
+    showError = [this](const QString& text) { QMessageBox::warning(this, tr("Report"), text); };
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -144,7 +145,7 @@ void TCU_Error::SaveAsClick() {
 void TCU_Error::PrintClick() {
     QPrinter printer;
     QPrintDialog dialog(&printer, this);
-    dialog.setWindowTitle(QStringLiteral("Print report"));
+    dialog.setWindowTitle(tr("Print report"));
     if (dialog.exec() == QDialog::Accepted)
         PrintReport(m_report, printer);
 }

@@ -8,6 +8,7 @@
 #include "protocol/commands.h"
 #include "protocol/packet.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 #include <array>
@@ -96,6 +97,10 @@ enum class TimeLines : std::uint8_t { Restart, Keep };
 // The receive state (RxData, RxFlag, RxArmed, PosR, the expected reply) is the
 // engine's alone: armExchange() starts an exchange, everyone else reads it.
 class LinkEngine {
+    // The warnings and captions the engine hands to the windows are translated; its
+    // debug log lines are not.
+    Q_DECLARE_TR_FUNCTIONS(LinkEngine)
+
 public:
     struct Seams {
         EventPump* pump = nullptr;  // required
@@ -183,6 +188,8 @@ public:
     void Scan();
     // The question asked before a scan while the port is open.
     static QString ScanQuestion();
+    // "Com-port is not responding. ...": the warning when the port is closed.
+    static QString PortNotResponding();
     // True when the scan may start: the port is closed (the scan then only says so)
     // or the user agreed to the question.
     bool confirmScan();

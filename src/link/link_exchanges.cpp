@@ -6,19 +6,21 @@
 // are written once per look.
 #include "link/link_engine.h"
 
+#include "protocol/file_text.h"
 #include "protocol/formatters.h"
 #include "protocol/registers.h"
 
 namespace {
 
 QString notRespondingLine(const QString& name) {
-    return QStringLiteral("ECU did not respond for: ") + name +
-           QStringLiteral(". Communication closed.");
+    return ZV_FILE_TEXT(QStringLiteral("ECU did not respond for: ")) + name +
+           ZV_FILE_TEXT(QStringLiteral(". Communication closed."));
 }
 
+// The warning names the command as the protocol does; the line break is a carriage
+// return, as the warning has always had.
 QString notRespondingMessage(const QString& name) {
-    return QStringLiteral("ECU did not respond for ") + name + QStringLiteral(".") + QChar(0x0D) +
-           QStringLiteral("Communication closed.");
+    return LinkEngine::tr("ECU did not respond for %1.\rCommunication closed.").arg(name);
 }
 
 // The poll interval of "Init", which is also the pause around wake-up and selection.
@@ -38,7 +40,7 @@ bool LinkEngine::WaitForMngRespond(int command, bool showMessage) {
     bool result = false;
 
     if (collecting()) {
-        log().add(ColouredLines::Navy, QStringLiteral("Managed protocol"));
+        log().add(ColouredLines::Navy, ZV_FILE_TEXT(QStringLiteral("Managed protocol")));
         log().add(QStringLiteral("Tx :") + BytesToHex(row.request) + QStringLiteral(" -> ") +
                   row.name);
     }
@@ -63,14 +65,15 @@ bool LinkEngine::WaitForMngRespond(int command, bool showMessage) {
     }
 
     if (collecting())
-        log().add(QStringLiteral("--MNG Start waiting RxFlag! ->"));
+        log().add(ZV_FILE_TEXT(QStringLiteral("--MNG Start waiting RxFlag! ->")));
 
     const std::int64_t deadline = pump().nowMs() + waitLength(row);
     while (m_rxFlag == 0 && !m_portLost && pump().nowMs() < deadline) {
         lookPause(row.pollInterval, deadline);
         if (collecting()) {
-            log().add(ColouredLines::Navy,
-                      QStringLiteral("--MNG Waiting for RxFlag Event... Timeout! ->") + timeText());
+            log().add(ColouredLines::Navy, ZV_FILE_TEXT(QStringLiteral(
+                                               "--MNG Waiting for RxFlag Event... Timeout! ->")) +
+                                               timeText());
             log().add(QStringLiteral("--Buff! ->") + BytesToHex(m_rxData));
             log().add(QStringLiteral("--Flag! ->") + flagText());
         }
@@ -78,7 +81,8 @@ bool LinkEngine::WaitForMngRespond(int command, bool showMessage) {
 
     if (m_rxFlag == 1) {
         if (collecting()) {
-            log().add(ColouredLines::Red, QStringLiteral("--MNG We get RxFlag! ->") + timeText());
+            log().add(ColouredLines::Red,
+                      ZV_FILE_TEXT(QStringLiteral("--MNG We get RxFlag! ->")) + timeText());
             log().add(QStringLiteral("--Buff! ->") + BytesToHex(m_rxData));
             log().add(QStringLiteral("--Flag! ->") + flagText());
         }
@@ -95,7 +99,7 @@ ParamReply LinkEngine::WaitForParamRespond(int row) {
     const TMopaProtocol& reg = RegisterTable[row];
 
     if (collecting()) {
-        log().add(ColouredLines::Green, QStringLiteral("Parametr protocol"));
+        log().add(ColouredLines::Green, ZV_FILE_TEXT(QStringLiteral("Parametr protocol")));
         log().add(QStringLiteral("Tx :") + BytesToHex(oneByte(reg.Addr)) + QStringLiteral(" - ") +
                   reg.Name);
     }
@@ -120,7 +124,7 @@ LinkEngine::EchoOutcome LinkEngine::waitForEcho(const TMopaProtMng& timing, cons
         lookPause(timing.pollInterval, deadline);
         if (collecting()) {
             log().add(ColouredLines::Green,
-                      QStringLiteral("PAR Waiting for RxFlag Event... Timeout!"));
+                      ZV_FILE_TEXT(QStringLiteral("PAR Waiting for RxFlag Event... Timeout!")));
             log().add(QStringLiteral("Buff! ->") + BytesToHex(m_rxData));
             log().add(QStringLiteral("Flag! ->") + flagText());
         }
@@ -129,9 +133,9 @@ LinkEngine::EchoOutcome LinkEngine::waitForEcho(const TMopaProtMng& timing, cons
             m_posR = int(at) + 1;
             if (collecting()) {
                 log().add(ColouredLines::Red, QStringLiteral("Error! -> ") + name + refusedSuffix);
-                log().add(QStringLiteral("Buff Len:") + FormatCount(double(m_rxData.size())) +
-                          QStringLiteral("PosR:") + FormatCount(m_posR) + QStringLiteral(" ->") +
-                          BytesToHex(m_rxData));
+                log().add(ZV_FILE_TEXT(QStringLiteral("Buff Len:")) +
+                          FormatCount(double(m_rxData.size())) + QStringLiteral("PosR:") +
+                          FormatCount(m_posR) + QStringLiteral(" ->") + BytesToHex(m_rxData));
             }
             outcome.refused = true;
             break;
@@ -142,10 +146,12 @@ LinkEngine::EchoOutcome LinkEngine::waitForEcho(const TMopaProtMng& timing, cons
         m_rxFlag = 0;
         outcome.echoed = true;
         if (collecting()) {
-            log().add(ColouredLines::Red, QStringLiteral("PAR We get RxFlag! ->") + timeText());
+            log().add(ColouredLines::Red,
+                      ZV_FILE_TEXT(QStringLiteral("PAR We get RxFlag! ->")) + timeText());
             log().add(QStringLiteral("Buff! ->") + BytesToHex(m_rxData));
             log().add(QStringLiteral("Flag! ->") + flagText());
-            log().add(QStringLiteral("Parementr ") + name + QStringLiteral(" is ACTIVE"));
+            log().add(QStringLiteral("Parementr ") + name +
+                      ZV_FILE_TEXT(QStringLiteral(" is ACTIVE")));
         }
     }
     return outcome;
@@ -167,7 +173,7 @@ bool LinkEngine::CUStopRequest() {
         }
     }
     if (collecting())
-        log().add(QStringLiteral("CUStopRequest..."));
+        log().add(ZV_FILE_TEXT(QStringLiteral("CUStopRequest...")));
     return result;
 }
 
@@ -200,8 +206,8 @@ ScanReply LinkEngine::WaitForMngRespondS(std::uint8_t code) {
         result = ScanReply::Refused;
     } else if (!m_rxData.isEmpty() && m_rxData != ByteString(2, '\0')) {
         if (code != proto::ExitDiag && code != proto::ReqPreff) {
-            log().add(ColouredLines::Blue,
-                      QStringLiteral("Tx (select level) -> ") + BytesToHex(oneByte(code)));
+            log().add(ColouredLines::Blue, ZV_FILE_TEXT(QStringLiteral("Tx (select level) -> ")) +
+                                               BytesToHex(oneByte(code)));
             log().add(ColouredLines::Red, QStringLiteral("Rx <- ") + BytesToHex(m_rxData) +
                                               QStringLiteral(" - Active"));
         }
@@ -223,7 +229,8 @@ ScanSample LinkEngine::WaitForParamRespondS(std::uint8_t reg) {
         m_rxFlag = 0;
         result = ScanSample::None;
     } else if (!m_rxData.isEmpty()) {
-        log().add(ColouredLines::Red, QStringLiteral("Rx parametr: ") + BytesToHex(m_rxData));
+        log().add(ColouredLines::Red,
+                  ZV_FILE_TEXT(QStringLiteral("Rx parametr: ")) + BytesToHex(m_rxData));
         fixedPause(wakePause());
         send(oneByte(proto::EndReq)); // the unit starts streaming this register
         armExchange(oneByte(proto::FrameStart));
@@ -236,7 +243,7 @@ ScanSample LinkEngine::WaitForParamRespondS(std::uint8_t reg) {
         }
         fixedPause(100);
         pump().processPending();
-        log().add(QStringLiteral("Current value: ") + BytesToHex(m_rxData));
+        log().add(ZV_FILE_TEXT(QStringLiteral("Current value: ")) + BytesToHex(m_rxData));
         result = ScanSample::Sampled;
     }
     return result;

@@ -3,10 +3,11 @@
 #include "link/link_engine.h"
 
 #include "protocol/active_tests.h"
+#include "protocol/file_text.h"
 #include "protocol/formatters.h"
 
 void LinkEngine::Diagnostics_ECUActive() {
-    view().setDetectModule(QStringLiteral("Engine Active Tests"));
+    view().setDetectModule(tr("Engine Active Tests"));
     view().setDetectRange(1, ActiveCount);
     menu().set(MenuState::ActiveTestsEnabled, true);
 
@@ -22,12 +23,14 @@ void LinkEngine::Diagnostics_ECUActive() {
         const char value = t == 14 ? char(0x01) : char(0x00);
         send(test.Code + ByteString(1, value));
         if (collecting()) {
-            log().add(ColouredLines::Green, QStringLiteral("Active parametr protocol"));
+            log().add(ColouredLines::Green,
+                      ZV_FILE_TEXT(QStringLiteral("Active parametr protocol")));
             log().add(QStringLiteral("Tx :") + BytesToHex(test.Code) + QStringLiteral(" - ") +
                       test.Name);
         }
 
-        const EchoOutcome echo = waitForEcho(timing, test.Name, QStringLiteral(" is inactive."));
+        const EchoOutcome echo =
+            waitForEcho(timing, test.Name, ZV_FILE_TEXT(QStringLiteral(" is inactive.")));
         if (echo.refused)
             test.Available = 0;
         if (echo.echoed)

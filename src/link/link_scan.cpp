@@ -3,6 +3,7 @@
 // which is then saved for a human reader; nothing found changes the catalogue.
 #include "link/link_engine.h"
 
+#include "protocol/file_text.h"
 #include "protocol/formatters.h"
 
 #include <QDir>
@@ -31,9 +32,6 @@ constexpr int RegisterMinMs = (WakeMs + ScanLookMs) + ScanLookMs + (WakeMs + Sca
 // A code met with silence, the usual case: all three looks.
 constexpr int CodeSilentMs = 2 * WakeMs + WakeMs + 3 * ScanLookMs;
 
-const QString PortNotResponding =
-    QStringLiteral("Com-port is not responding. Set correct port and make Reconnect.");
-
 QString hex2(int b) {
     return BytesToHex(ByteString(1, char(b)));
 }
@@ -45,10 +43,9 @@ QString LinkEngine::ScanQuestion() {
     // module refused.
     const int atLeast = CodeCount * CodeMinMs / 60000;
     const int perModule = int(std::lround(CodeCount * RegisterMinMs / 60000.0));
-    return QStringLiteral("The scan tries every module and register code of the unit, including "
-                          "command bytes that can clear its stored fault codes, and takes at "
-                          "least %1 minutes, plus about %2 minutes for each module that answers. "
-                          "Continue?")
+    return tr("The scan tries every module and register code of the unit, including command "
+              "bytes that can clear its stored fault codes, and takes at least %1 minutes, plus "
+              "about %2 minutes for each module that answers. Continue?")
         .arg(atLeast)
         .arg(perModule);
 }
@@ -93,11 +90,11 @@ void LinkEngine::Scan() {
     std::exception_ptr failure;
     try {
         if (!port().isActive()) {
-            prompts().warning(PortNotResponding);
+            prompts().warning(PortNotResponding());
         } else {
             scanModules();
             if (!port().isActive() || m_portLost)
-                prompts().warning(PortNotResponding); // the port went away meanwhile
+                prompts().warning(PortNotResponding()); // the port went away meanwhile
         }
     } catch (...) {
         failure = std::current_exception();
@@ -159,8 +156,8 @@ void LinkEngine::scanModules() {
 }
 
 void LinkEngine::scanRegisters(std::uint8_t code) {
-    log().add(ColouredLines::Green, QStringLiteral("Scan module :") + hex2(code) +
-                                        QStringLiteral(" for available sensors..."));
+    log().add(ColouredLines::Green, ZV_FILE_TEXT(QStringLiteral("Scan module :")) + hex2(code) +
+                                        ZV_FILE_TEXT(QStringLiteral(" for available sensors...")));
     m_scan.moduleStartMs = pump().nowMs();
     m_scan.registersDone = 0;
     for (int reg = FirstRegisterByte; reg <= LastRegisterByte && !scanStopped(); ++reg) {
@@ -186,7 +183,7 @@ void LinkEngine::scanStopRequest() {
     WaitForMngRespond(cmdExitDiag, false);
     m_linkState = m_scan.aborted ? ssIdle : ssScanning;
     if (collecting())
-        log().add(QStringLiteral("CUStopRequest..."));
+        log().add(ZV_FILE_TEXT(QStringLiteral("CUStopRequest...")));
 }
 
 void LinkEngine::showScanTimes(int code, int reg) {

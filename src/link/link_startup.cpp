@@ -2,17 +2,15 @@
 // leave the engine unit current when it answered.
 #include "link/link_engine.h"
 
+#include "protocol/file_text.h"
 #include "protocol/registers.h"
 
 #include <algorithm>
 #include <exception>
 
-namespace {
-
-const QString PortNotResponding =
-    QStringLiteral("Com-port is not responding. Set correct port and make Reconnect.");
-
-} // namespace
+QString LinkEngine::PortNotResponding() {
+    return tr("Com-port is not responding. Set correct port and make Reconnect.");
+}
 
 void LinkEngine::Initial(TimeLines lines) {
     view().showDetect();
@@ -37,19 +35,19 @@ void LinkEngine::Initial(TimeLines lines) {
     }
 
     if (collecting())
-        log().add(ColouredLines::Navy, QStringLiteral("DIAGNOSTIC..."));
+        log().add(ColouredLines::Navy, ZV_FILE_TEXT(QStringLiteral("DIAGNOSTIC...")));
     m_activePacket.clear();
     m_linkState = ssBusy;
 
     if (!port().isActive()) {
-        prompts().warning(PortNotResponding);
+        prompts().warning(PortNotResponding());
     } else {
         for (int m : {ModuleEcu, ModuleAt}) {
             m_rxData.clear();
             m_linkState = ssBusy;
             if (Set_Module(m)) {
                 if (collecting())
-                    log().add(QStringLiteral("__InitECU has Executed"));
+                    log().add(ZV_FILE_TEXT(QStringLiteral("__InitECU has Executed")));
                 if (Diagnostics()) {
                     indicators().Show_Indicators();
                     if (m == ModuleEcu) {
@@ -69,7 +67,7 @@ void LinkEngine::Initial(TimeLines lines) {
         }
         m_linkState = ssIdle;
         if (collecting())
-            log().add(QStringLiteral("__Show_Indicators has Executed ") + timeText());
+            log().add(ZV_FILE_TEXT(QStringLiteral("__Show_Indicators has Executed ")) + timeText());
     }
 
     view().closeDetect();
@@ -93,7 +91,7 @@ bool LinkEngine::Set_Module(int module) {
     StopDiag();
     view().setModuleBoxVisible(m_currentModule, false);
     if (m_linkState == ssBusy)
-        view().setDetectModule(Module(module).LongName);
+        view().setDetectModule(ModuleText(Module(module).LongName));
 
     const bool ok = WaitForMngRespond(module, true);
     MenuState& m = menu();

@@ -3,6 +3,7 @@
 #include "link/frame_layout.h"
 #include "link/link_engine.h"
 
+#include "protocol/file_text.h"
 #include "protocol/formatters.h"
 #include "protocol/registers.h"
 
@@ -22,7 +23,7 @@ constexpr std::int64_t StreamSilence =
 void LinkEngine::Set_Packets() {
     const int m = m_currentModule;
     if (collecting())
-        log().add(QStringLiteral("SET PACKETS."));
+        log().add(ZV_FILE_TEXT(QStringLiteral("SET PACKETS.")));
     TMopa_Packet& packet = m_modulePackets[m];
     packet.clear();
     if (m == ModuleAt) {
@@ -45,9 +46,9 @@ void LinkEngine::Set_Packets() {
         }
     }
     if (collecting()) {
-        log().add(QStringLiteral("Packets done."));
-        log().add(QStringLiteral("Packet request: ") + BytesToHex(packet.Request));
-        log().add(QStringLiteral("Packet respond: ") + BytesToHex(packet.Response));
+        log().add(ZV_FILE_TEXT(QStringLiteral("Packets done.")));
+        log().add(ZV_FILE_TEXT(QStringLiteral("Packet request: ")) + BytesToHex(packet.Request));
+        log().add(ZV_FILE_TEXT(QStringLiteral("Packet respond: ")) + BytesToHex(packet.Response));
     }
 }
 
@@ -67,7 +68,7 @@ void LinkEngine::StartClick() {
     m_plainStream = false;
     const int m = m_currentModule;
     oscillo().setEndOsc(m, 0xFF0000, m_timeOffset[m]);
-    oscillo().autosave(m, QStringLiteral("Reading Sensors"));
+    oscillo().autosave(m, ZV_FILE_TEXT(QStringLiteral("Reading Sensors")));
 }
 
 void LinkEngine::StartDiag() {
@@ -76,12 +77,12 @@ void LinkEngine::StartDiag() {
         return;
     if (m_calcLength[m_currentModule] == 0) {
         m_streamEnd = StreamEnd::EmptyRequest;
-        prompts().warning(QStringLiteral("ECU request is empty. Exit."));
+        prompts().warning(tr("ECU request is empty. Exit."));
         return;
     }
     menu().setStartEntry(MenuState::StartEntry::Stop);
     if (collecting())
-        log().add(QStringLiteral("Execute AnswerRespond"));
+        log().add(ZV_FILE_TEXT(QStringLiteral("Execute AnswerRespond")));
     m_linkState = ssStreaming;
     bool ok = false;
     m_streamEnd = StreamEnd::Stopped;
@@ -93,7 +94,7 @@ void LinkEngine::StartDiag() {
     }
     if (!ok) {
         // A pulled cable is watched for while the message is up: it must not wait for OK.
-        const QString text = QStringLiteral("ECU closed communication unexpectedly.");
+        const QString text = tr("ECU closed communication unexpectedly.");
         if (m_portLost)
             prompts().notify(text);
         else
@@ -131,16 +132,20 @@ bool LinkEngine::WaitForAnswerRespond() {
         throw;
     }
     if (collecting()) {
-        log().add(ColouredLines::Navy,
-                  QStringLiteral("Calc Length packet -> ") + FormatCount(m_calcLength[m]));
-        log().add(QStringLiteral("Packet request: ") + BytesToHex(m_modulePackets[m].Request));
-        log().add(QStringLiteral("Packet respond: ") + BytesToHex(m_modulePackets[m].Response));
-        log().add(QStringLiteral("Active Packet request: ") + BytesToHex(m_activePacket.Request));
-        log().add(QStringLiteral("Active Packet respond: ") + BytesToHex(m_activePacket.Response));
+        log().add(ColouredLines::Navy, ZV_FILE_TEXT(QStringLiteral("Calc Length packet -> ")) +
+                                           FormatCount(m_calcLength[m]));
+        log().add(ZV_FILE_TEXT(QStringLiteral("Packet request: ")) +
+                  BytesToHex(m_modulePackets[m].Request));
+        log().add(ZV_FILE_TEXT(QStringLiteral("Packet respond: ")) +
+                  BytesToHex(m_modulePackets[m].Response));
+        log().add(ZV_FILE_TEXT(QStringLiteral("Active Packet request: ")) +
+                  BytesToHex(m_activePacket.Request));
+        log().add(ZV_FILE_TEXT(QStringLiteral("Active Packet respond: ")) +
+                  BytesToHex(m_activePacket.Response));
     }
     fixedPause(270);
     if (collecting())
-        log().add(QStringLiteral("Buff after packet put: ") + BytesToHex(m_rxData));
+        log().add(ZV_FILE_TEXT(QStringLiteral("Buff after packet put: ")) + BytesToHex(m_rxData));
     m_rxData.clear();
     try {
         send(oneByte(proto::EndReq));
@@ -195,14 +200,15 @@ bool LinkEngine::WaitForAnswerRespond() {
                 m_linkState = ssStopping;
                 result = false;
                 if (collecting())
-                    log().add(QStringLiteral("Buff is empty. Buff: ") +
+                    log().add(ZV_FILE_TEXT(QStringLiteral("Buff is empty. Buff: ")) +
                               FormatCount(double(m_rxData.size())));
             }
             continue;
         }
         if (collecting()) {
             const int lengthByte = start + 1 < m_rxData.size() ? byteAt(m_rxData, start + 1) : 0;
-            log().add(QStringLiteral("Get Packet Length... -> ") + FormatCount(lengthByte));
+            log().add(ZV_FILE_TEXT(QStringLiteral("Get Packet Length... -> ")) +
+                      FormatCount(lengthByte));
             log().add(QStringLiteral("Buff: ") + BytesToHex(m_rxData));
         }
         if (start > 0 && rxBase() + start != garbageCountedAt) {
@@ -219,8 +225,9 @@ bool LinkEngine::WaitForAnswerRespond() {
             // Its bytes would land on the wrong registers; the search goes on after it.
             m_quality.frameRejected(rxArrivalMs(start + 1), LinkQuality::Reject::BadLength);
             if (collecting())
-                log().add(ColouredLines::Red, QStringLiteral("Frame length rejected: ") +
-                                                  BytesToHex(m_rxData.mid(start, 2)));
+                log().add(ColouredLines::Red,
+                          ZV_FILE_TEXT(QStringLiteral("Frame length rejected: ")) +
+                              BytesToHex(m_rxData.mid(start, 2)));
             dropRxThrough(rxBase() + start + 1);
             afterReject = true;
             continue;
@@ -232,7 +239,7 @@ bool LinkEngine::WaitForAnswerRespond() {
                 m_linkState = ssStopping;
                 result = false;
                 if (collecting())
-                    log().add(QStringLiteral("Buff too small. Buff: ") +
+                    log().add(ZV_FILE_TEXT(QStringLiteral("Buff too small. Buff: ")) +
                               FormatCount(double(m_rxData.size())));
             }
             continue;
@@ -262,7 +269,7 @@ bool LinkEngine::WaitForAnswerRespond() {
         m_posR = pos;
         if (collecting())
             log().add(ColouredLines::Purple,
-                      QStringLiteral("Buff before: ") + BytesToHex(m_rxData));
+                      ZV_FILE_TEXT(QStringLiteral("Buff before: ")) + BytesToHex(m_rxData));
         convertFrame(m, frame, rows, pos);
         oscillo().frameDone(m);
         if (menu().isOn(MenuState::Show_oscillogram))
@@ -270,13 +277,14 @@ bool LinkEngine::WaitForAnswerRespond() {
         pump().processPending();
         if (collecting() || m_overMaxSeen) {
             log().add(ColouredLines::Green,
-                      QStringLiteral("Packet extracted: ") + BytesToHex(extracted));
-            log().add(QStringLiteral("Packet position: ") + FormatCount(pos));
+                      ZV_FILE_TEXT(QStringLiteral("Packet extracted: ")) + BytesToHex(extracted));
+            log().add(ZV_FILE_TEXT(QStringLiteral("Packet position: ")) + FormatCount(pos));
             m_overMaxSeen = 0;
         }
         dropRxThrough(frameEnd);
         if (collecting())
-            log().add(QStringLiteral("Buff left: ") + FormatCount(double(m_rxData.size())));
+            log().add(ZV_FILE_TEXT(QStringLiteral("Buff left: ")) +
+                      FormatCount(double(m_rxData.size())));
     } while (m_linkState == ssStreaming);
 
     port().setDeliveryThreshold(0);
@@ -300,7 +308,7 @@ bool LinkEngine::WaitForAnswerRespond() {
     oscillo().frameDone(m);
     pump().processPending();
     if (collecting())
-        log().add(QStringLiteral("Thread terminated."));
+        log().add(ZV_FILE_TEXT(QStringLiteral("Thread terminated.")));
     m_rxData.clear();
     m_linkState = ssIdle;
     return result;

@@ -38,15 +38,14 @@ void MenuState::set(Item item, bool on) {
 void MenuState::setStartEntry(StartEntry entry) {
     if (m_start.exchange(entry, std::memory_order_acq_rel) == entry)
         return;
-    const QString caption =
-        entry == StartEntry::Stop ? QStringLiteral("&Stop") : QStringLiteral("&Start");
+    const QString caption = entry == StartEntry::Stop ? tr("&Stop") : tr("&Start");
     tell([this, caption] { emit startCaptionChanged(caption); });
 }
 
 QString MenuState::startCaption() const {
-    return startEntry() == StartEntry::Stop ? QStringLiteral("&Stop") : QStringLiteral("&Start");
+    return startEntry() == StartEntry::Stop ? tr("&Stop") : tr("&Start");
 }
 
 QString MenuState::modeCaption() const {
-    return isOn(AT1) && !isOn(ECU1) ? QStringLiteral("&Mode AT") : QStringLiteral("&Mode ECU");
+    return isOn(AT1) && !isOn(ECU1) ? tr("&Mode AT") : tr("&Mode ECU");
 }

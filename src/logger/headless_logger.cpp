@@ -3,6 +3,7 @@
 #include "link/menu_state.h"
 #include "logger/signal_pipe.h"
 #include "protocol/coloured_lines.h"
+#include "protocol/file_text.h"
 #include "protocol/write_destination.h"
 #include "recording/csv.h"
 #include "recording/file.h"
@@ -22,10 +23,12 @@ namespace {
 
 // The session's advice speaks of the program's menu; here it speaks of the command line.
 QString ForCommandLine(QString text) {
-    const QString advice = QStringLiteral(
-        "Check the cable and the ignition, or name another port with --port, and run again.");
-    text.replace(QStringLiteral("Set correct port and make Reconnect."), advice);
-    text.replace(QStringLiteral("Choose Settings \u2192 Set com-port, then Reconnect."), advice);
+    const QString advice = QStringLiteral(ZV_FILE_TEXT(
+        "Check the cable and the ignition, or name another port with --port, and run again."));
+    text.replace(ZV_FILE_TEXT(QStringLiteral("Set correct port and make Reconnect.")), advice);
+    text.replace(
+        ZV_FILE_TEXT(QStringLiteral("Choose Settings \u2192 Set com-port, then Reconnect.")),
+        advice);
     return text;
 }
 
@@ -69,7 +72,7 @@ int HeadlessLogger::run() {
     for (const QString& file : {m_o.out, m_o.csv}) {
         const QString problem = file.isEmpty() ? QString() : CannotSaveMessage(file);
         if (!problem.isEmpty()) {
-            std::fprintf(m_err, "zedovudera-log: %s\n", qPrintable(problem));
+            std::fprintf(m_err, ZV_FILE_TEXT("zedovudera-log: %s\n"), qPrintable(problem));
             return Usage;
         }
     }
@@ -88,7 +91,7 @@ int HeadlessLogger::run() {
         m_o.out.isEmpty()
             ? (m_o.csv.isEmpty() ? QDir::currentPath() : QFileInfo(m_o.csv).absolutePath())
             : QFileInfo(m_o.out).absolutePath();
-    options.reportPath = reportDir + QStringLiteral("/Diagnostic Result.rtf");
+    options.reportPath = reportDir + ZV_FILE_TEXT(QStringLiteral("/Diagnostic Result.rtf"));
     Session session(options);
     MenuState& menu = session.menu();
     menu.set(MenuState::Show_i, false); // no gauges
@@ -113,7 +116,7 @@ int HeadlessLogger::run() {
     const SessionStatus started = session.status();
     if (!started.portActive) {
         for (const QString& e : errors)
-            say(QStringLiteral("zedovudera-log: %1").arg(ForCommandLine(e)));
+            say(ZV_FILE_TEXT(QStringLiteral("zedovudera-log: %1")).arg(ForCommandLine(e)));
         return PortError;
     }
     if (stopAsked)
@@ -125,7 +128,8 @@ int HeadlessLogger::run() {
         present = session.status().currentModule == m && session.status().present[std::size_t(m)];
     }
     if (!present) {
-        say(QStringLiteral("zedovudera-log: the %1 did not answer").arg(Module(m).LongName));
+        say(ZV_FILE_TEXT(QStringLiteral("zedovudera-log: the %1 did not answer"))
+                .arg(Module(m).LongName));
         return session.status().portLost ? LinkLost : NoUnit;
     }
 
@@ -159,10 +163,11 @@ int HeadlessLogger::run() {
     session.chooseRegisters(m, m_o.registers);
     chosen.exec();
     for (const QString& name : missing)
-        say(QStringLiteral("zedovudera-log: the %1 does not have register '%2'")
+        say(ZV_FILE_TEXT(QStringLiteral("zedovudera-log: the %1 does not have register '%2'"))
                 .arg(Module(m).LongName, name));
     if (frameBytes == 0) {
-        say(QStringLiteral("zedovudera-log: none of the registers asked for is supported"));
+        say(ZV_FILE_TEXT(
+            QStringLiteral("zedovudera-log: none of the registers asked for is supported")));
         return NoUnit;
     }
 
@@ -171,7 +176,7 @@ int HeadlessLogger::run() {
     QObject::connect(&duration, &QTimer::timeout, &session, [&] { session.stop(); });
     QObject::connect(&signalPipe, &SignalPipe::markRequested, &session, [&] { session.mark(); });
     QObject::connect(&session, &Session::marked, &session, [&](int, int number, qint64 x) {
-        say(QStringLiteral("mark %1 at %2 s")
+        say(ZV_FILE_TEXT(QStringLiteral("mark %1 at %2 s"))
                 .arg(number)
                 .arg(QLocale::c().toString(double(x) / 1000.0, 'f', 1)));
     });
@@ -184,7 +189,7 @@ int HeadlessLogger::run() {
         const std::int64_t now = session.nowMs();
         const QLocale c = QLocale::c();
         const std::shared_ptr<OscRecording> rec = session.recording(m);
-        std::fprintf(m_err, "\r\033[K%s s  %s fr/s  %s/960 B/s  %llu rej  %zu points",
+        std::fprintf(m_err, ZV_FILE_TEXT("\r\033[K%s s  %s fr/s  %s/960 B/s  %llu rej  %zu points"),
                      qPrintable(c.toString(double(now - began) / 1000.0, 'f', 0)),
                      qPrintable(c.toString(s.framesPerSecond, 'f', 1)),
                      qPrintable(c.toString(s.bytesPerSecond, 'f', 0)),
@@ -213,7 +218,7 @@ int HeadlessLogger::run() {
     int exit = lost && !stopAsked ? LinkLost : Done;
     const SessionStatus s = session.status();
     const std::shared_ptr<OscRecording> rec = session.recording(m);
-    say(QStringLiteral("%1 frames, %2 rejected, %3 points")
+    say(ZV_FILE_TEXT(QStringLiteral("%1 frames, %2 rejected, %3 points"))
             .arg(s.frames)
             .arg(s.rejected)
             .arg(rec ? rec->pointCount() : 0));
@@ -221,7 +226,7 @@ int HeadlessLogger::run() {
     if (rec && !m_o.out.isEmpty()) {
         const OscFileResult r = saveOscillogram(*rec, m_o.out, OscEncoding::Binary, {now, m});
         if (!r) {
-            say(QStringLiteral("zedovudera-log: %1").arg(r.error));
+            say(ZV_FILE_TEXT(QStringLiteral("zedovudera-log: %1")).arg(r.error));
             exit = exit == Done ? Usage : exit;
         }
     }
@@ -230,7 +235,7 @@ int HeadlessLogger::run() {
             exportCsv(*rec, m_o.csv,
                       m_o.csvLocale ? OscCsvFormat::forLocale(QLocale::system()) : OscCsvFormat{});
         if (!r) {
-            say(QStringLiteral("zedovudera-log: %1").arg(r.error));
+            say(ZV_FILE_TEXT(QStringLiteral("zedovudera-log: %1")).arg(r.error));
             exit = exit == Done ? Usage : exit;
         }
     }

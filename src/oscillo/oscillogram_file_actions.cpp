@@ -175,18 +175,21 @@ void OscilloFileActions::showNote(TFormOscillo& window) {
     window.setMeasurement(stateOf(window.recording().note()));
 }
 
-const QString OscilloFileActions::OpenFilter = QStringLiteral("Oscillogram files (*.tee)");
+// A translation keeps each filter's pattern in brackets: the dialog and the choice of
+// the file's type go by it.
+QString OscilloFileActions::OpenFilter() {
+    return tr("Oscillogram files (*.tee)");
+}
 
-const QStringList& OscilloFileActions::SaveFilters() {
-    static const QStringList filters = {
-        QStringLiteral("Oscillogram files (*.tee)"),
-        QStringLiteral("PNG pictures (*.png)"),
-        QStringLiteral("SVG pictures (*.svg)"),
-        QStringLiteral("PDF documents (*.pdf)"),
-        QStringLiteral("CSV tables (*.csv)"),
-        QStringLiteral("CSV tables with semicolons, numbers as this system writes them (*.csv)"),
+QStringList OscilloFileActions::SaveFilters() {
+    return {
+        tr("Oscillogram files (*.tee)"),
+        tr("PNG pictures (*.png)"),
+        tr("SVG pictures (*.svg)"),
+        tr("PDF documents (*.pdf)"),
+        tr("CSV tables (*.csv)"),
+        tr("CSV tables with semicolons, numbers as this system writes them (*.csv)"),
     };
-    return filters;
 }
 
 OscilloFileActions::OscilloFileActions(TFormOscillo& window, int module,
@@ -197,8 +200,8 @@ OscilloFileActions::OscilloFileActions(TFormOscillo& window, int module,
     window.setProperty(Property, QVariant::fromValue(static_cast<QObject*>(this)));
     window.SaveBtn->setEnabled(true);
     window.LoadBtn->setEnabled(true);
-    window.SaveBtn->setToolTip(QStringLiteral("Save the oscillogram, a picture of it or a table"));
-    window.LoadBtn->setToolTip(QStringLiteral("Open an oscillogram file"));
+    window.SaveBtn->setToolTip(tr("Save the oscillogram, a picture of it or a table"));
+    window.LoadBtn->setToolTip(tr("Open an oscillogram file"));
     connect(window.SaveBtn, &QPushButton::clicked, this, [this] { SaveBtnClick(); });
     connect(window.LoadBtn, &QPushButton::clicked, this, [this] {
         // A module window's series are the register rows' own: its file opens apart.
@@ -330,7 +333,7 @@ void OscilloFileActions::saveAs(const QString& path, SaveType type) {
         }
     }
     if (!drawn)
-        out.abandon(QStringLiteral("the picture could not be drawn"));
+        out.abandon(tr("the picture could not be drawn"));
     if (!out.commit())
         fail(out.errorString());
 }
@@ -339,12 +342,12 @@ bool OscilloFileActions::LoadBtnClick() {
     OscFileDialogs* dialogs = m_dialogs ? m_dialogs() : nullptr;
     if (!dialogs)
         return false;
-    const QString chosen = dialogs->openFile(&m_window, OpenFilter, m_openName);
+    const QString chosen = dialogs->openFile(&m_window, OpenFilter(), m_openName);
     if (!chosen.isEmpty()) {
         m_openName = chosen;
         load(chosen);
     }
-    m_window.setWindowTitle(QStringLiteral("Oscillogramm: ") + m_openName);
+    m_window.setWindowTitle(tr("Oscillogramm: %1").arg(m_openName));
     return !chosen.isEmpty();
 }
 

@@ -23,8 +23,8 @@ public:
     // The form a name ending in .csv, .png, .svg or .pdf asks for, whatever filter was
     // chosen; other names keep the filter's form.
     static SaveType typeFor(const QString& name, SaveType chosen);
-    static const QStringList& SaveFilters();
-    static const QString OpenFilter; // "Oscillogram files (*.tee)"
+    static QStringList SaveFilters();
+    static QString OpenFilter(); // "Oscillogram files (*.tee)"
 
     // module: the module the window records (2, 3), or 0 for a window of its own.
     // dialogs: asked for file names (never null when a dialog is needed).

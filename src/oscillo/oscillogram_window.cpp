@@ -39,10 +39,9 @@
 namespace {
 
 const QColor SkyBlue(0xA6, 0xCA, 0xF0);
-const QString Coming = QStringLiteral("(coming in a later version)");
-
 QString comingHint(const QString& hint) {
-    return hint.isEmpty() ? Coming : hint + QLatin1Char('\n') + Coming;
+    const QString coming = TFormOscillo::tr("(coming in a later version)");
+    return hint.isEmpty() ? coming : hint + QLatin1Char('\n') + coming;
 }
 
 int clampToInt(double v) {
@@ -151,33 +150,33 @@ void TFormOscillo::buildToolStrip() {
     strip->setContentsMargins(4, 2, 4, 2);
     strip->setSpacing(6);
 
-    LoadBtn = new QPushButton(QStringLiteral("&Load"), OsciTools_Panel);
+    LoadBtn = new QPushButton(tr("&Load"), OsciTools_Panel);
     LoadBtn->setObjectName(QStringLiteral("LoadBtn"));
-    LoadBtn->setToolTip(comingHint(QStringLiteral("Load an oscillogram file")));
-    SaveBtn = new QPushButton(QStringLiteral("&Save"), OsciTools_Panel);
+    LoadBtn->setToolTip(comingHint(tr("Load an oscillogram file")));
+    SaveBtn = new QPushButton(tr("&Save"), OsciTools_Panel);
     SaveBtn->setObjectName(QStringLiteral("SaveBtn"));
-    SaveBtn->setToolTip(comingHint(QStringLiteral("Save the oscillogram")));
+    SaveBtn->setToolTip(comingHint(tr("Save the oscillogram")));
 
-    Label1 = new QLabel(QStringLiteral("Transparency"), OsciTools_Panel);
+    Label1 = new QLabel(tr("Transparency"), OsciTools_Panel);
     Label1->setObjectName(QStringLiteral("Label1"));
     ScrollBar_Trans = new QScrollBar(Qt::Horizontal, OsciTools_Panel);
     ScrollBar_Trans->setObjectName(QStringLiteral("ScrollBar_Trans"));
     ScrollBar_Trans->setRange(50, 255);
     ScrollBar_Trans->setValue(255);
     ScrollBar_Trans->setFixedWidth(120);
-    ScrollBar_Trans->setToolTip(QStringLiteral("Прозрачность"));
+    ScrollBar_Trans->setToolTip(tr("Прозрачность"));
 
-    Clear_Button = new QPushButton(QStringLiteral("&Clear"), OsciTools_Panel);
+    Clear_Button = new QPushButton(tr("&Clear"), OsciTools_Panel);
     Clear_Button->setObjectName(QStringLiteral("Clear_Button"));
     connect(Clear_Button, &QPushButton::clicked, this, &TFormOscillo::Clear_ButtonClick);
 
-    ChangeColor = new QCheckBox(QStringLiteral("S&how/Change legends"), OsciTools_Panel);
+    ChangeColor = new QCheckBox(tr("S&how/Change legends"), OsciTools_Panel);
     ChangeColor->setObjectName(QStringLiteral("ChangeColor"));
-    ChangeColor->setToolTip(QStringLiteral("Показать/изменить обозначения осцилограмм"));
+    ChangeColor->setToolTip(tr("Показать/изменить обозначения осцилограмм"));
 
-    Label2 = new QLabel(QStringLiteral("Scale for Y"), OsciTools_Panel);
+    Label2 = new QLabel(tr("Scale for Y"), OsciTools_Panel);
     Label2->setObjectName(QStringLiteral("Label2"));
-    const QString axisHint = QStringLiteral("Максимальное значение оси Y");
+    const QString axisHint = tr("Максимальное значение оси Y");
     cxSpinEdit_Left = new QSpinBox(OsciTools_Panel);
     cxSpinEdit_Left->setObjectName(QStringLiteral("cxSpinEdit_Left"));
     cxSpinEdit_Left->setRange(20, 300);
@@ -197,7 +196,7 @@ void TFormOscillo::buildToolStrip() {
     SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
     SpeedButton1->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
     SpeedButton1->setFixedSize(23, 23);
-    SpeedButton1->setToolTip(QStringLiteral("Series: colour, visibility, line width"));
+    SpeedButton1->setToolTip(tr("Series: colour, visibility, line width"));
 
     TimeLabels = new QComboBox(OsciTools_Panel);
     TimeLabels->setObjectName(QStringLiteral("TimeLabels"));

@@ -16,7 +16,7 @@
 #include <QToolButton>
 
 QString TFormOscillo::gesturesHint() {
-    return QStringLiteral(
+    return tr(
         "Point at a line: its value\n"
         "Left drag to the right: zoom into that time; to the left: show everything\n"
         "Right drag: move along the time\n"

@@ -56,7 +56,7 @@ TFormOscillo* OscilloController::createModuleWindow(int module) {
     if (slot)
         return slot.get();
     slot = std::make_unique<TFormOscillo>(&m_session.menu());
-    slot->setWindowTitle(QStringLiteral("Oscillogramm - ") + Module(module).ShortName);
+    slot->setWindowTitle(tr("Oscillogramm - %1").arg(ModuleText(Module(module).ShortName)));
     if (auto recording = m_session.recording(module))
         slot->setRecording(std::move(recording));
     slot->setClearRange([this, module] { return clearRange(module); });
@@ -207,7 +207,7 @@ void OscilloController::openFile(const QString& path) {
         throw;
     }
     m_lastLoaded = w;
-    w->setWindowTitle(QStringLiteral("Oscillogramm: ") + path);
+    w->setWindowTitle(tr("Oscillogramm: %1").arg(path));
     w->show();
     w->raise();
     w->activateWindow();
@@ -230,7 +230,7 @@ void OscilloController::offerRecovery(Prompts& prompts) {
         const QDateTime started =
             doc.saved ? doc.saved->toDateTime() : QFileInfo(claim->path()).lastModified();
         const QString when = QLocale::c().toString(started, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        if (!prompts.confirm(QStringLiteral("Recover the recording of %1?").arg(when))) {
+        if (!prompts.confirm(tr("Recover the recording of %1?").arg(when))) {
             claim->remove();
             continue;
         }
@@ -239,7 +239,7 @@ void OscilloController::offerRecovery(Prompts& prompts) {
         recording->assign(std::move(doc));
         w->setRecording(std::move(recording));
         OscilloFileActions::showNote(*w);
-        w->setWindowTitle(QStringLiteral("Oscillogramm: Recovered recording of ") + when);
+        w->setWindowTitle(tr("Oscillogramm: Recovered recording of %1").arg(when));
         m_recovered[w] = Recovered{std::move(claim), when};
         w->show();
     }

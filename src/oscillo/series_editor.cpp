@@ -14,7 +14,7 @@
 
 SeriesEditor::SeriesEditor(OscRecording& recording, QWidget* parent)
     : QDialog(parent), m_recording(recording) {
-    setWindowTitle(QStringLiteral("Series"));
+    setWindowTitle(tr("Series"));
     setModal(true);
     m_pick = [](std::uint32_t current, QWidget* p) -> long {
         const QColor c = QColorDialog::getColor(QColor::fromRgb(current), p);
@@ -29,14 +29,14 @@ SeriesEditor::SeriesEditor(OscRecording& recording, QWidget* parent)
     }
     m_colour = new QPushButton(this);
     m_colour->setFixedWidth(80);
-    m_visible = new QCheckBox(QStringLiteral("Visible"), this);
+    m_visible = new QCheckBox(tr("Visible"), this);
     m_width = new QSpinBox(this);
     m_width->setRange(1, OscSeries::MaxLineWidth);
 
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("Colour"), m_colour);
+    form->addRow(tr("Colour"), m_colour);
     form->addRow(QString(), m_visible);
-    form->addRow(QStringLiteral("Line width"), m_width);
+    form->addRow(tr("Line width"), m_width);
     auto* body = new QHBoxLayout;
     body->addWidget(m_list, 1);
     body->addLayout(form);

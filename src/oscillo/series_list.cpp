@@ -30,7 +30,7 @@ SeriesList::SeriesList(QListWidget& list, OscRecording& recording, QObject* pare
     : QObject(parent), m_list(list), m_recording(&recording), m_pick(pickWithDialog) {
     m_list.setDragDropMode(QAbstractItemView::NoDragDrop);
     m_list.setSelectionMode(QAbstractItemView::SingleSelection);
-    m_list.setToolTip(QStringLiteral("Tick to show a line; double click to change its colour"));
+    m_list.setToolTip(tr("Tick to show a line; double click to change its colour"));
     connect(m_recording, &OscRecording::seriesAdded, this, &SeriesList::rebuild);
     connect(m_recording, &OscRecording::seriesChanged, this, &SeriesList::refresh);
     connect(&m_list, &QListWidget::itemChanged, this, &SeriesList::itemChanged);

@@ -1,5 +1,7 @@
 #include "protocol/active_tests.h"
 
+#include "protocol/table_text.h"
+
 #include <QtGlobal>
 
 #include <cmath>
@@ -15,29 +17,30 @@ TMopaActive row(unsigned char code, const char* name, int def, int max, int min,
     r.Min = min;
     r.Offset = offset;
     r.Scale = scale;
-    r.Name = QString::fromLatin1(name);
+    r.Name = QString::fromUtf8(name);
     return r;
 }
 
+// The names are shown translated (ActiveText); the debug log keeps them as written.
 std::array<TMopaActive, ActiveCount + 1> makeTable() {
     return {{
         {},
-        row(0x80, "Coolant temperature", 90, 150, -50, 50, 0),
-        row(0x81, "Fuel injector timing", 0, 50, -50, 100, 0),
-        row(0x82, "Ignition timing", 0, 15, -15, 0, 0),
-        row(0x84, "IACV-AAC/V opening", 0, 100, 0, 0, 1.4),
-        row(0x85, "IACV opening", 0, 100, 0, 0, 1.4),
-        row(0x87, "IACV/FICD", 0, 1, 0, 1, 0),
+        row(0x80, QT_TRANSLATE_NOOP("ActiveTable", "Coolant temperature"), 90, 150, -50, 50, 0),
+        row(0x81, QT_TRANSLATE_NOOP("ActiveTable", "Fuel injector timing"), 0, 50, -50, 100, 0),
+        row(0x82, QT_TRANSLATE_NOOP("ActiveTable", "Ignition timing"), 0, 15, -15, 0, 0),
+        row(0x84, QT_TRANSLATE_NOOP("ActiveTable", "IACV-AAC/V opening"), 0, 100, 0, 0, 1.4),
+        row(0x85, QT_TRANSLATE_NOOP("ActiveTable", "IACV opening"), 0, 100, 0, 0, 1.4),
+        row(0x87, QT_TRANSLATE_NOOP("ActiveTable", "IACV/FICD"), 0, 1, 0, 1, 0),
         // The pump is normally on: the test switches it off.
-        row(0x89, "Fuel pump", 1, 0, 1, 1, 0),
-        row(0x8A, "P/REG ctrl", 0, 1, 0, 1, 0),
-        row(0x8C, "IACV-AAC/V ctrl", 0, 1, 0, 1, 0),
-        row(0x8F, "Valve timing", 0, 1, 0, 1, 0),
-        row(0x90, "MAP switch", 0, 1, 0, 1, 0),
-        row(0x93, "Fan - LOW", 0, 1, 0, 1, 0),
-        row(0x94, "Fan - HIGH", 0, 1, 0, 1, 0),
-        row(0x8B, "SELF LEARN control", 0, 1, 0, 1, 0),
-        row(0x88, "POWER BALANCE TEST", 0, 255, 0, 1, 0),
+        row(0x89, QT_TRANSLATE_NOOP("ActiveTable", "Fuel pump"), 1, 0, 1, 1, 0),
+        row(0x8A, QT_TRANSLATE_NOOP("ActiveTable", "P/REG ctrl"), 0, 1, 0, 1, 0),
+        row(0x8C, QT_TRANSLATE_NOOP("ActiveTable", "IACV-AAC/V ctrl"), 0, 1, 0, 1, 0),
+        row(0x8F, QT_TRANSLATE_NOOP("ActiveTable", "Valve timing"), 0, 1, 0, 1, 0),
+        row(0x90, QT_TRANSLATE_NOOP("ActiveTable", "MAP switch"), 0, 1, 0, 1, 0),
+        row(0x93, QT_TRANSLATE_NOOP("ActiveTable", "Fan - LOW"), 0, 1, 0, 1, 0),
+        row(0x94, QT_TRANSLATE_NOOP("ActiveTable", "Fan - HIGH"), 0, 1, 0, 1, 0),
+        row(0x8B, QT_TRANSLATE_NOOP("ActiveTable", "SELF LEARN control"), 0, 1, 0, 1, 0),
+        row(0x88, QT_TRANSLATE_NOOP("ActiveTable", "POWER BALANCE TEST"), 0, 255, 0, 1, 0),
     }};
 }
 
@@ -49,6 +52,10 @@ void ResetActiveRuntime() {
     for (TMopaActive& r : ActiveTable) {
         r.Available = 0;
     }
+}
+
+QString ActiveText(const QString& text) {
+    return ShownTableText("ActiveTable", text);
 }
 
 unsigned char ActiveValueByte(int r, int v) {

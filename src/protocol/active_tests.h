@@ -32,3 +32,6 @@ void ResetActiveRuntime();
 
 // The value byte row r sends for a user's setting v (spin rows 1..5).
 unsigned char ActiveValueByte(int r, int v);
+
+// An active test's name as a window shows it: in the chosen language.
+QString ActiveText(const QString& text);

@@ -3,6 +3,7 @@
 #include "protocol/write_destination.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 
@@ -133,7 +134,9 @@ bool WriteFileAtomically(const QString& path, const std::function<bool(QIODevice
     if (ok && !produce(out.device())) {
         const QString reason = out.device().errorString();
         ok = out.abandon(
-            reason.isEmpty() || reason == QLatin1String("Unknown error")
+            // A device that gave no reason says the toolkit's "Unknown error", in the
+            // toolkit's language.
+            reason.isEmpty() || reason == QFile().errorString()
                 ? QCoreApplication::translate("AtomicFileWriter", "the data could not be written")
                 : reason);
     }

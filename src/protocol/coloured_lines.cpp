@@ -1,5 +1,7 @@
 #include "protocol/coloured_lines.h"
 
+#include "protocol/file_text.h"
+
 #include "protocol/atomic_file_writer.h"
 #include "protocol/rtf_writer.h"
 
@@ -86,7 +88,7 @@ ColouredLines::Tail ColouredLines::since(qsizetype seen) const {
 QString ColouredLines::droppedNoticeLocked() const {
     if (m_dropped == 0)
         return {};
-    return QStringLiteral("[%1 earlier lines dropped]").arg(m_dropped);
+    return ZV_FILE_TEXT(QStringLiteral("[%1 earlier lines dropped]")).arg(m_dropped);
 }
 
 QString ColouredLines::droppedNotice() const {

@@ -51,6 +51,10 @@ struct TMopaModule {
 // Row m (2..4) of the module table.
 const TMopaModule& Module(int m);
 
+// A module's short or long name as a window shows it: in the chosen language. File
+// names, the report and the debug log use the names as they are.
+QString ModuleText(const QString& text);
+
 // First and last register row of a module (ECU 1..48, AT 49..82). Module 4 has none
 // and gives {0, -1}.
 struct RegisterRangeT {

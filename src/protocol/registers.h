@@ -67,5 +67,9 @@ extern std::array<TMopaProtocol, RegisterCount + 1> RegisterTable;
 // Puts every run-time field back to its start value (tests, and nothing else).
 void ResetRegisterRuntime();
 
+// A register's name, caption format or hint as the interface shows it: in the chosen
+// language. Files, recordings and the debug log use the fields as they are.
+QString RegisterText(const QString& text);
+
 // The row before value row r is its high-byte row.
 bool HasHighByteRow(int r);

@@ -1,5 +1,7 @@
 #include "protocol/rtf_writer.h"
 
+#include "protocol/file_text.h"
+
 #include <QBuffer>
 #include <QIODevice>
 
@@ -70,9 +72,9 @@ QByteArray RtfWriter::header() const {
     QByteArray out;
     // Counts and codes are right-aligned with blanks: a fixed-pitch font keeps
     // them in columns.
-    out.append("{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1\n"
-               "{\\fonttbl{\\f0\\fmodern\\fcharset0 Courier New;}}\n"
-               "{\\colortbl;");
+    out.append(ZV_FILE_TEXT("{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1\n"
+                            "{\\fonttbl{\\f0\\fmodern\\fcharset0 Courier New;}}\n"
+                            "{\\colortbl;"));
     for (std::uint32_t rgb : m_colours) {
         out.append("\\red");
         appendNumber(out, (rgb >> 16) & 0xFF);
@@ -82,7 +84,7 @@ QByteArray RtfWriter::header() const {
         appendNumber(out, rgb & 0xFF);
         out.append(';');
     }
-    out.append("}\n\\viewkind4\\pard\\plain\\f0\\fs20\n");
+    out.append(ZV_FILE_TEXT("}\n\\viewkind4\\pard\\plain\\f0\\fs20\n"));
     return out;
 }
 

@@ -2,11 +2,21 @@
 
 #include "recording/byte_reader.h"
 
+#include <QCoreApplication>
 #include <QIODevice>
 
 #include <algorithm>
 #include <cmath>
 #include <tuple>
+
+namespace {
+
+// The messages of this file are shown by the windows: translated.
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(OscFile)
+};
+
+} // namespace
 
 using namespace OscFormat;
 using namespace OscBytes;
@@ -74,8 +84,8 @@ bool OscBlockWriter::writeSeries(std::uint32_t id, const QString& title, std::ui
         return false;
     const QByteArray utf8 = title.toUtf8();
     const QByteArray unit = meta.unit.toUtf8();
-    if (!fits(utf8, QStringLiteral("the title of series %1").arg(id)) ||
-        !fits(unit, QStringLiteral("the unit of series %1").arg(id)))
+    if (!fits(utf8, Text::tr("the title of series %1").arg(id)) ||
+        !fits(unit, Text::tr("the unit of series %1").arg(id)))
         return false;
     const std::size_t b = beginBlock(BlockType::Series);
     putU32(m_buf, id);
@@ -202,7 +212,7 @@ bool OscBlockWriter::writeNote(const OscNote& note) {
     if (m_failed)
         return false;
     const QByteArray utf8 = note.text.toUtf8();
-    if (!fits(utf8, QStringLiteral("the note")))
+    if (!fits(utf8, Text::tr("the note")))
         return false;
     const std::size_t b = beginBlock(BlockType::Note);
     putU8(m_buf, static_cast<std::uint8_t>(note.kind));
@@ -229,7 +239,7 @@ bool OscBlockWriter::writeBlock(BlockType type, const QByteArray& payload) {
         return false;
     if (static_cast<std::size_t>(payload.size()) > MaxBlockPayload) {
         m_failed = true;
-        m_error = QStringLiteral("a block is larger than a reader takes");
+        m_error = Text::tr("a block is larger than a reader takes");
         return false;
     }
     const std::size_t b = beginBlock(type);
@@ -275,7 +285,7 @@ bool OscBlockWriter::fits(const QByteArray& utf8, const QString& what) {
         return true;
     // Cut, it would come back as another text; whole, no reader would take it.
     m_failed = true;
-    m_error = QStringLiteral("%1 is longer than %2 bytes").arg(what).arg(MaxText);
+    m_error = Text::tr("%1 is longer than %2 bytes").arg(what).arg(MaxText);
     return false;
 }
 
@@ -293,7 +303,7 @@ bool OscBlockWriter::flush() {
             m_failed = true;
             m_error = m_out.errorString();
             if (m_error.isEmpty())
-                m_error = QStringLiteral("the write failed");
+                m_error = Text::tr("the write failed");
             return false;
         }
         done += static_cast<std::size_t>(n);

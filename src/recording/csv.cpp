@@ -1,9 +1,11 @@
 #include "recording/csv.h"
 
 #include "protocol/atomic_file_writer.h"
+#include "protocol/file_text.h"
 #include "protocol/write_destination.h"
 #include "recording/recording.h"
 
+#include <QCoreApplication>
 #include <QIODevice>
 #include <QLocale>
 
@@ -13,6 +15,15 @@
 #include <limits>
 #include <string>
 #include <vector>
+
+namespace {
+
+// The messages of this file are shown by the windows: translated.
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(OscFile)
+};
+
+} // namespace
 
 namespace {
 
@@ -141,7 +152,7 @@ public:
             static_cast<qint64>(m_buf.size())) {
             m_error = m_out.errorString();
             if (m_error.isEmpty())
-                m_error = QStringLiteral("the write failed");
+                m_error = Text::tr("the write failed");
         }
         m_buf.clear();
     }
@@ -181,9 +192,9 @@ QString writeCsv(const OscRecording& rec, QIODevice& out, const OscCsvFormat& fo
     const OscSnapshot snap = rec.snapshot();
     const auto series = rec.series(snap);
 
-    table.text(QStringLiteral("Time (ms)"));
+    table.text(ZV_FILE_TEXT(QStringLiteral("Time (ms)")));
     table.separator();
-    table.text(QStringLiteral("Wall clock"));
+    table.text(ZV_FILE_TEXT(QStringLiteral("Wall clock")));
     std::vector<Column> columns;
     columns.reserve(series.size());
     for (std::size_t i = 0; i < series.size(); ++i) {

@@ -7,6 +7,7 @@
 #include "recording/file_parts.h"
 #include "recording/series_rule.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <algorithm>
@@ -18,17 +19,26 @@
 #include <unordered_map>
 #include <vector>
 
+namespace {
+
+// The messages of this file are shown by the windows: translated.
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(OscFile)
+};
+
+} // namespace
+
 using namespace OscFormat;
 
 namespace OscFileParts {
 
 QString notOurs(const QString& name) {
-    return QStringLiteral("\"%1\" is not an oscillogram file.").arg(name);
+    return Text::tr("\"%1\" is not an oscillogram file.").arg(name);
 }
 
 QString newer(const QString& name, int major, int minor) {
-    return QStringLiteral("\"%1\" was written by a newer version of the program (file format "
-                          "%2.%3); this version reads format %4.x.")
+    return Text::tr("\"%1\" was written by a newer version of the program (file format "
+                    "%2.%3); this version reads format %4.x.")
         .arg(name)
         .arg(major)
         .arg(minor)
@@ -36,15 +46,15 @@ QString newer(const QString& name, int major, int minor) {
 }
 
 QString damaged(const QString& name, std::int64_t at, const QString& what) {
-    return QStringLiteral("\"%1\" is damaged at byte %2: %3.").arg(name).arg(at).arg(what);
+    return Text::tr("\"%1\" is damaged at byte %2: %3.").arg(name).arg(at).arg(what);
 }
 
 QString cutShort(const QString& name, const QString& what) {
-    return QStringLiteral("\"%1\" is cut short: %2.").arg(name, what);
+    return Text::tr("\"%1\" is cut short: %2.").arg(name, what);
 }
 
 QString unreadable(const QString& name, const QString& why) {
-    return QStringLiteral("\"%1\" cannot be read: %2.").arg(name, why);
+    return Text::tr("\"%1\" cannot be read: %2.").arg(name, why);
 }
 
 } // namespace OscFileParts
@@ -68,13 +78,13 @@ QString decodePoints(const char* payload, std::size_t size, PointStore& store,
     OscBytes::Reader r(payload, size);
     const std::uint32_t count = r.u32();
     if (!r.ok())
-        return QStringLiteral("a points block is incomplete");
+        return Text::tr("a points block is incomplete");
     if (count > r.left() / MinPointBytes)
-        return QStringLiteral("a points block counts more points than it holds");
+        return Text::tr("a points block counts more points than it holds");
     scratch.resize(count);
     const auto* p = reinterpret_cast<const unsigned char*>(payload) + 4;
     const auto* end = reinterpret_cast<const unsigned char*>(payload) + size;
-    QString notHeld = QStringLiteral("a points block does not hold the points it counts");
+    QString notHeld = Text::tr("a points block does not hold the points it counts");
     std::uint64_t x = 0;
     for (std::uint32_t i = 0; i < count; ++i) {
         // The step as a zigzag varint (at most ten bytes), then the value.
@@ -98,7 +108,7 @@ QString decodePoints(const char* payload, std::size_t size, PointStore& store,
         float y;
         std::memcpy(&y, &bits, 4);
         if (!std::isfinite(y))
-            return QStringLiteral("a point's value is not a number");
+            return Text::tr("a point's value is not a number");
         scratch[i] = {static_cast<std::int64_t>(x), y};
     }
     if (p != end)
@@ -113,9 +123,9 @@ QString decodeBreak(std::uint32_t id, const char* payload, std::size_t size, Poi
     const std::uint64_t index = r.u64();
     const std::int64_t x = r.i64();
     if (!r.ok())
-        return QStringLiteral("a break is incomplete");
+        return Text::tr("a break is incomplete");
     if (index != store.appended())
-        return QStringLiteral("a break of series %1 comes after %2 of its points, but %3 were read")
+        return Text::tr("a break of series %1 comes after %2 of its points, but %3 were read")
             .arg(id)
             .arg(index)
             .arg(store.appended());
@@ -175,9 +185,9 @@ private:
         const int module = r.u8();
         const std::uint8_t flags = r.u8();
         if (!r.ok())
-            return QStringLiteral("its information block is incomplete");
+            return Text::tr("its information block is incomplete");
         if (!validOffset(saved.utcOffsetSec))
-            return QStringLiteral("its time of saving is no valid time");
+            return Text::tr("its time of saving is no valid time");
         m_doc.saved = saved;
         m_doc.module = module;
         m_closed = flags & InfoClosed;
@@ -190,9 +200,9 @@ private:
              {&a.timeMin, &a.timeMax, &a.leftMin, &a.leftMax, &a.customMin, &a.customMax})
             *v = r.f64();
         if (!r.ok())
-            return QStringLiteral("its axes block is incomplete");
+            return Text::tr("its axes block is incomplete");
         if (!validAxes(a))
-            return QStringLiteral("an axis range is empty or not a number");
+            return Text::tr("an axis range is empty or not a number");
         m_doc.axes = a;
         return {};
     }
@@ -206,15 +216,15 @@ private:
         const char* title = r.bytes(length);
         const int width = r.u8();
         if (!r.ok())
-            return QStringLiteral("a series definition is incomplete");
+            return Text::tr("a series definition is incomplete");
         if (width < 1 || width > OscSeries::MaxLineWidth)
-            return QStringLiteral("a series' line is %1 pixels wide").arg(width);
+            return Text::tr("a series' line is %1 pixels wide").arg(width);
         if (axis > static_cast<std::uint8_t>(AxisCode::Custom))
-            return QStringLiteral("a series names an axis that does not exist");
+            return Text::tr("a series names an axis that does not exist");
         auto it = m_ids.find(id);
         if (it == m_ids.end()) {
             if (m_doc.series.size() >= MaxSeries)
-                return QStringLiteral("it holds more than %1 series").arg(MaxSeries);
+                return Text::tr("it holds more than %1 series").arg(MaxSeries);
             it = m_ids.emplace(id, m_doc.series.size()).first;
             m_doc.series.emplace_back();
         }
@@ -233,9 +243,9 @@ private:
         const std::uint16_t unitLength = r.u16();
         const char* unit = r.bytes(unitLength);
         if (!r.ok())
-            return QStringLiteral("a series definition is incomplete");
+            return Text::tr("a series definition is incomplete");
         if (!std::isfinite(meta.baseLevel) || std::abs(meta.baseLevel) > 1e9)
-            return QStringLiteral("a series' base level is not a number");
+            return Text::tr("a series' base level is not a number");
         meta.twoLevel = (flags & SeriesTwoLevel) != 0;
         meta.unit = QString::fromUtf8(unit, unitLength);
         s.meta = meta;
@@ -245,10 +255,10 @@ private:
     QString end(OscBytes::Reader& r) {
         const std::uint64_t before = r.u64();
         if (!r.ok())
-            return QStringLiteral("its end is incomplete");
+            return Text::tr("its end is incomplete");
         if (before != m_blocks)
-            return QStringLiteral("%1 blocks come before its end, which counts %2: a part of it "
-                                  "is missing")
+            return Text::tr("%1 blocks come before its end, which counts %2: a part of it "
+                            "is missing")
                 .arg(m_blocks)
                 .arg(before);
         return {};
@@ -257,10 +267,10 @@ private:
     QString lineBreak(OscBytes::Reader& r) {
         const std::uint32_t id = r.u32();
         if (!r.ok())
-            return QStringLiteral("a break is incomplete");
+            return Text::tr("a break is incomplete");
         const auto it = m_ids.find(id);
         if (it == m_ids.end())
-            return QStringLiteral("a break of series %1, which is not defined before it").arg(id);
+            return Text::tr("a break of series %1, which is not defined before it").arg(id);
         const std::size_t size = r.left();
         return decodeBreak(id, r.bytes(size), size, m_doc.series[it->second].points);
     }
@@ -268,10 +278,10 @@ private:
     QString points(OscBytes::Reader& r) {
         const std::uint32_t id = r.u32();
         if (r.left() < 4)
-            return QStringLiteral("a points block is incomplete");
+            return Text::tr("a points block is incomplete");
         const auto it = m_ids.find(id);
         if (it == m_ids.end())
-            return QStringLiteral("points of series %1, which is not defined before them").arg(id);
+            return Text::tr("points of series %1, which is not defined before them").arg(id);
         const std::size_t size = r.left();
         return decodePoints(r.bytes(size), size, m_doc.series[it->second].points, m_scratch);
     }
@@ -282,11 +292,11 @@ private:
         m.rgb = r.u32() & 0xFFFFFF;
         const std::uint32_t width = r.u32();
         if (!r.ok())
-            return QStringLiteral("a mark is incomplete");
+            return Text::tr("a mark is incomplete");
         if (width < 1 || width > 100)
-            return QStringLiteral("a mark is %1 pixels wide").arg(width);
+            return Text::tr("a mark is %1 pixels wide").arg(width);
         if (m_doc.marks.size() >= MaxMarks)
-            return QStringLiteral("it holds more than %1 marks").arg(MaxMarks);
+            return Text::tr("it holds more than %1 marks").arg(MaxMarks);
         m.width = static_cast<int>(width);
         m_doc.marks.push_back(m);
         return {};
@@ -297,11 +307,11 @@ private:
         m.number = r.i32();
         m.x = r.i64();
         if (!r.ok())
-            return QStringLiteral("an event mark is incomplete");
+            return Text::tr("an event mark is incomplete");
         if (m.number < 1)
-            return QStringLiteral("an event mark is numbered %1").arg(m.number);
+            return Text::tr("an event mark is numbered %1").arg(m.number);
         if (m_doc.eventMarks.size() >= MaxMarks)
-            return QStringLiteral("it holds more than %1 event marks").arg(MaxMarks);
+            return Text::tr("it holds more than %1 event marks").arg(MaxMarks);
         m_doc.eventMarks.push_back(m);
         return {};
     }
@@ -312,11 +322,11 @@ private:
         s.wall.epochMs = r.i64();
         s.wall.utcOffsetSec = r.i32();
         if (!r.ok())
-            return QStringLiteral("a stream start is incomplete");
+            return Text::tr("a stream start is incomplete");
         if (!validOffset(s.wall.utcOffsetSec))
-            return QStringLiteral("a stream start is no valid time");
+            return Text::tr("a stream start is no valid time");
         if (m_doc.streams.size() >= MaxMarks)
-            return QStringLiteral("it holds more than %1 stream starts").arg(MaxMarks);
+            return Text::tr("it holds more than %1 stream starts").arg(MaxMarks);
         m_doc.streams.push_back(s);
         return {};
     }
@@ -331,13 +341,13 @@ private:
         const std::uint16_t length = r.u16();
         const char* text = r.bytes(length);
         if (!r.ok())
-            return QStringLiteral("the note is incomplete");
+            return Text::tr("the note is incomplete");
         if (kind != static_cast<std::uint8_t>(OscNote::Kind::AxisClick) &&
             kind != static_cast<std::uint8_t>(OscNote::Kind::Measurement))
-            return QStringLiteral("the note is of no known kind");
+            return Text::tr("the note is of no known kind");
         if (!std::isfinite(n.x1) || !std::isfinite(n.y1) || !std::isfinite(n.x2) ||
             !std::isfinite(n.y2))
-            return QStringLiteral("the note's line is not a number");
+            return Text::tr("the note's line is not a number");
         n.kind = static_cast<OscNote::Kind>(kind);
         n.text = QString::fromUtf8(text, length);
         m_doc.note = n;
@@ -437,7 +447,7 @@ readPointJobs(OscDocument& doc, const std::vector<std::vector<PointJob>>& jobs) 
             for (const PointJob& j : jobs[s]) {
                 QString what;
                 if (!checksumMatches(j.head, j.length)) {
-                    what = QStringLiteral("a block's checksum does not match");
+                    what = Text::tr("a block's checksum does not match");
                 } else {
                     OscBytes::Reader r(j.head, 12);
                     const std::uint32_t type = r.u32();
@@ -484,13 +494,13 @@ OscFileResult readBinary(QIODevice& in, OscDocument& doc, const QString& name,
     const char* const data = file.data;
     const qint64 size = file.size;
     if (size < static_cast<qint64>(HeaderSize))
-        return failure(cutShort(name, QStringLiteral("its header is incomplete")));
+        return failure(cutShort(name, Text::tr("its header is incomplete")));
     OscBytes::Reader h(data + Magic.size(), 8);
     const int major = h.u16();
     const int minor = h.u16();
     const std::uint32_t crc = h.u32();
     if (crc != crc32(data, 12))
-        return failure(damaged(name, 0, QStringLiteral("its header's checksum does not match")));
+        return failure(damaged(name, 0, Text::tr("its header's checksum does not match")));
     if (major > Major)
         return failure(newer(name, major, minor));
     if (major < 1)
@@ -514,19 +524,19 @@ OscFileResult readBinary(QIODevice& in, OscDocument& doc, const QString& name,
         const char* head = data + pos;
         if (remaining < static_cast<qint64>(BlockOverhead)) {
             cut = true;
-            problem = QStringLiteral("it ends inside a block at byte %1").arg(pos);
+            problem = Text::tr("it ends inside a block at byte %1").arg(pos);
             break;
         }
         OscBytes::Reader hr(head, 8);
         const std::uint32_t type = hr.u32();
         const std::uint32_t length = hr.u32();
         if (length > MaxBlockPayload) {
-            problem = damaged(name, pos, QStringLiteral("a block claims %1 bytes").arg(length));
+            problem = damaged(name, pos, Text::tr("a block claims %1 bytes").arg(length));
             break;
         }
         if (static_cast<qint64>(length) + static_cast<qint64>(BlockOverhead) > remaining) {
             cut = true;
-            problem = QStringLiteral("it ends inside a block at byte %1").arg(pos);
+            problem = Text::tr("it ends inside a block at byte %1").arg(pos);
             break;
         }
         const char* payload = head + 8;
@@ -543,13 +553,13 @@ OscFileResult readBinary(QIODevice& in, OscDocument& doc, const QString& name,
             jobs[*series].push_back({pos, head, length});
         } else {
             if (!checksumMatches(head, length)) {
-                problem = damaged(name, pos, QStringLiteral("a block's checksum does not match"));
+                problem = damaged(name, pos, Text::tr("a block's checksum does not match"));
                 break;
             }
             if (pos == static_cast<qint64>(HeaderSize) &&
                 type != static_cast<std::uint32_t>(BlockType::Info)) {
-                problem = damaged(name, pos,
-                                  QStringLiteral("it does not begin with its information block"));
+                problem =
+                    damaged(name, pos, Text::tr("it does not begin with its information block"));
                 break;
             }
             const QString wrong = loader.take(static_cast<BlockType>(type), payload, length);
@@ -563,11 +573,11 @@ OscFileResult readBinary(QIODevice& in, OscDocument& doc, const QString& name,
     }
     if (problem.isEmpty() && pos == static_cast<qint64>(HeaderSize)) {
         cut = true;
-        problem = QStringLiteral("it ends after its header");
+        problem = Text::tr("it ends after its header");
     }
     if (problem.isEmpty() && loader.closedExpected() && !loader.endSeen()) {
         cut = true;
-        problem = QStringLiteral("its last part is missing");
+        problem = Text::tr("its last part is missing");
     }
     if (!problem.isEmpty())
         problemAt = pos;
@@ -614,7 +624,7 @@ OscFileResult readEither(QIODevice& in, OscDocument& doc, const QString& name,
     const QByteArray head = in.peek(64);
     if (head.isEmpty()) {
         if (in.size() == 0 && in.atEnd())
-            return failure(QStringLiteral("\"%1\" is empty.").arg(name));
+            return failure(Text::tr("\"%1\" is empty.").arg(name));
         return failure(unreadable(name, in.errorString()));
     }
     switch (sniffOscillogram(head)) {
@@ -723,7 +733,7 @@ OscFileResult writeOscillogram(const OscRecording& rec, QIODevice& out, OscEncod
     const QString error = writeBody(rec, out, encoding, info, asOf);
     if (error.isEmpty())
         return {};
-    return failure(QStringLiteral("Cannot save \"%1\": %2").arg(name, error));
+    return failure(Text::tr("Cannot save \"%1\": %2").arg(name, error));
 }
 
 OscFileResult saveOscillogram(const OscRecording& rec, const QString& path, OscEncoding encoding,

@@ -1,3 +1,4 @@
+#include "protocol/file_text.h"
 #pragma once
 
 #include <array>
@@ -18,7 +19,7 @@ inline constexpr std::uint16_t Minor = 1;        // and reads any minor version 
 inline constexpr std::uint16_t MinorWithBreaks = 1;
 
 // Text form: the first line is this prefix and the version, e.g. "... text 1.1".
-inline constexpr char TextPrefix[] = "ZedoVudera oscillogram text ";
+inline constexpr char TextPrefix[] = ZV_FILE_TEXT("ZedoVudera oscillogram text ");
 
 // A reader's limits: a file beyond them is refused, never allocated for.
 inline constexpr std::uint32_t MaxBlockPayload = 16u << 20;

@@ -1,5 +1,6 @@
 #include "recording/journal.h"
 
+#include "protocol/file_text.h"
 #include "protocol/write_destination.h"
 #include "recording/block_writer.h"
 #include "recording/recording.h"
@@ -135,7 +136,8 @@ void OscJournal::setEnabled(bool on) {
 
 bool OscJournal::open() {
     if (!QDir().mkpath(m_dir)) {
-        m_error = QStringLiteral("Cannot save \"%1\": the folder cannot be made").arg(m_dir);
+        m_error = ZV_FILE_TEXT(QStringLiteral("Cannot save \"%1\": the folder cannot be made"))
+                      .arg(m_dir);
         return false;
     }
     const QDateTime now = m_clock ? m_clock() : QDateTime::currentDateTime();
@@ -150,14 +152,15 @@ bool OscJournal::open() {
         return false;
     m_claim = OscJournalClaim::create(path);
     if (!m_claim) {
-        m_error = QStringLiteral("Cannot save \"%1\": %2")
+        m_error = ZV_FILE_TEXT(QStringLiteral("Cannot save \"%1\": %2"))
                       .arg(path, QString::fromLocal8Bit(std::strerror(errno)));
         return false;
     }
     m_file = std::make_unique<QFile>();
     if (!m_file->open(m_claim->handle(), QIODevice::WriteOnly | QIODevice::Unbuffered,
                       QFileDevice::DontCloseHandle)) {
-        m_error = QStringLiteral("Cannot save \"%1\": %2").arg(path, m_file->errorString());
+        m_error =
+            ZV_FILE_TEXT(QStringLiteral("Cannot save \"%1\": %2")).arg(path, m_file->errorString());
         m_file.reset();
         m_claim->remove();
         m_claim.reset();
@@ -247,7 +250,7 @@ bool OscJournal::flush() {
     }
     if (m_writer->flush() && ::fdatasync(m_file->handle()) == 0)
         return true;
-    m_error = QStringLiteral("Cannot save \"%1\": %2")
+    m_error = ZV_FILE_TEXT(QStringLiteral("Cannot save \"%1\": %2"))
                   .arg(path(), m_writer->failed() ? m_writer->errorString()
                                                   : QString::fromLocal8Bit(std::strerror(errno)));
     m_broken = true;

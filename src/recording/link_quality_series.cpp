@@ -1,9 +1,10 @@
 #include "recording/link_quality_series.h"
 
+#include "protocol/file_text.h"
 #include "recording/recording.h"
 
-const char* const LinkQualitySeries::FramesTitle = "Link: frames/s";
-const char* const LinkQualitySeries::RejectedTitle = "Link: rejected frames";
+const char* const LinkQualitySeries::FramesTitle = ZV_FILE_TEXT("Link: frames/s");
+const char* const LinkQualitySeries::RejectedTitle = ZV_FILE_TEXT("Link: rejected frames");
 
 namespace {
 

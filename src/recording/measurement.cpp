@@ -1,13 +1,22 @@
 #include "recording/measurement.h"
 
+#include "protocol/screen_locale.h"
+
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <cmath>
 
 namespace {
 
-// Two decimals with a point, whatever the user's locale.
+// The note is shown on the chart: translated.
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(Measurement)
+};
+
+// Two decimals, as numbers read on screen.
 QString twoDecimals(double v) {
-    return QString::number(v, 'f', 2);
+    return ScreenLocale().toString(v, 'f', 2);
 }
 
 } // namespace
@@ -35,10 +44,9 @@ MeasureBands Measurement::bandsOf(const MeasureLine& line, const ChartFrame& fra
 }
 
 QStringList Measurement::noteLines(const MeasureBands& bands) {
-    return {QStringLiteral("Time:          ") + twoDecimals(bands.seconds()) +
-                QStringLiteral(" sec."),
-            QStringLiteral("Diff (green): ") + twoDecimals(bands.leftDiff()),
-            QStringLiteral("Diff    (blue): ") + twoDecimals(bands.customDiff())};
+    return {Text::tr("Time:          %1 sec.").arg(twoDecimals(bands.seconds())),
+            Text::tr("Diff (green): %1").arg(twoDecimals(bands.leftDiff())),
+            Text::tr("Diff    (blue): %1").arg(twoDecimals(bands.customDiff()))};
 }
 
 QPoint Measurement::notePlace(const QPointF& mouse, double chartWidth, double chartHeight) {

@@ -4,6 +4,7 @@
 #include "recording/file_parts.h"
 #include "recording/recording.h"
 
+#include <QCoreApplication>
 #include <QIODevice>
 
 #include <cctype>
@@ -13,6 +14,15 @@
 #include <string_view>
 #include <unordered_map>
 #include <vector>
+
+namespace {
+
+// The messages of this file are shown by the windows: translated.
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(OscFile)
+};
+
+} // namespace
 
 using namespace OscFormat;
 
@@ -91,7 +101,7 @@ public:
     // A quoted text that must stay within the format's limit; `what` names it in the error.
     TextOut& text(const QString& s, const QString& what) {
         if (static_cast<std::size_t>(s.toUtf8().size()) > MaxText && m_error.isEmpty())
-            m_error = QStringLiteral("%1 is longer than %2 bytes").arg(what).arg(MaxText);
+            m_error = Text::tr("%1 is longer than %2 bytes").arg(what).arg(MaxText);
         return quoted(s);
     }
     std::int64_t lines() const { return m_lines; }
@@ -111,7 +121,7 @@ public:
             if (n <= 0) {
                 m_error = m_out.errorString();
                 if (m_error.isEmpty())
-                    m_error = QStringLiteral("the write failed");
+                    m_error = Text::tr("the write failed");
                 return false;
             }
             done += static_cast<std::size_t>(n);
@@ -292,9 +302,9 @@ QString writeText(const OscRecording& rec, QIODevice& out, const OscSaveInfo& in
         const OscSeriesMeta& meta = s.meta();
         t.raw("series").sp().num(id).sp().raw(axisName(s.axis())).sp().colour(s.colour());
         t.sp().num(std::int64_t(s.isActive() ? 1 : 0)).sp().num(std::int64_t(s.lineWidth()));
-        t.sp().text(s.title(), QStringLiteral("the title of series %1").arg(id));
+        t.sp().text(s.title(), Text::tr("the title of series %1").arg(id));
         t.sp().num(std::int64_t(meta.twoLevel ? 1 : 0)).sp().num(meta.baseLevel);
-        t.sp().text(meta.unit, QStringLiteral("the unit of series %1").arg(id)).line();
+        t.sp().text(meta.unit, Text::tr("the unit of series %1").arg(id)).line();
         // One points section per stretch between two breaks, each break in its place.
         const PointStore& p = s.points();
         const std::size_t breaks = p.breakCount(n);
@@ -323,7 +333,7 @@ QString writeText(const OscRecording& rec, QIODevice& out, const OscSaveInfo& in
         t.sp().num(std::int64_t(n->left)).sp().num(std::int64_t(n->top));
         for (double v : {n->x1, n->y1, n->x2, n->y2})
             t.sp().num(v);
-        t.sp().text(n->text, QStringLiteral("the note")).line();
+        t.sp().text(n->text, Text::tr("the note")).line();
     }
     // The end counts the lines before it: a file missing some is noticed.
     t.raw("end").sp().num(t.lines()).line();
@@ -344,10 +354,8 @@ OscFileResult readText(QIODevice& in, OscDocument& doc, const QString& name,
     std::vector<PointStore::Point> batch;
     batch.reserve(BatchPoints);
     const auto bad = [&](const QString& what) {
-        problem = QStringLiteral("\"%1\" is damaged at line %2: %3.")
-                      .arg(name)
-                      .arg(lines.lineNo())
-                      .arg(what);
+        problem =
+            Text::tr("\"%1\" is damaged at line %2: %3.").arg(name).arg(lines.lineNo()).arg(what);
     };
     const auto readLine = [&]() -> bool {
         switch (lines.next(line)) {
@@ -355,10 +363,10 @@ OscFileResult readText(QIODevice& in, OscDocument& doc, const QString& name,
             return true;
         case LineReader::End:
             cut = true;
-            problem = cutShort(name, QStringLiteral("it ends before its \"end\" line"));
+            problem = cutShort(name, Text::tr("it ends before its \"end\" line"));
             return false;
         case LineReader::TooLong:
-            bad(QStringLiteral("the line is too long"));
+            bad(Text::tr("the line is too long"));
             return false;
         case LineReader::Failed:
             problem = unreadable(name, in.errorString());
@@ -395,7 +403,7 @@ OscFileResult readText(QIODevice& in, OscDocument& doc, const QString& name,
     while (problem.isEmpty() && readLine()) {
         const Fields f(line);
         if (!f.ok()) {
-            bad(QStringLiteral("a quoted text is not closed"));
+            bad(Text::tr("a quoted text is not closed"));
             break;
         }
         if (f.size() == 0)
@@ -406,8 +414,8 @@ OscFileResult readText(QIODevice& in, OscDocument& doc, const QString& name,
             std::int64_t before = 0;
             const std::int64_t read = lines.lineNo() - 1;
             if (f.size() >= 2 && (!parse(f[1], before) || before != read)) {
-                bad(QStringLiteral("%1 lines come before its end, which counts %2: a part of it "
-                                   "is missing")
+                bad(Text::tr("%1 lines come before its end, which counts %2: a part of it "
+                             "is missing")
                         .arg(read)
                         .arg(QString::fromStdString(f[1])));
                 break;
@@ -417,14 +425,14 @@ OscFileResult readText(QIODevice& in, OscDocument& doc, const QString& name,
         }
         // Lines begin with a word; a bare number is a point beyond what its section counts.
         if (std::isdigit(static_cast<unsigned char>(key[0])) || key[0] == '-' || key[0] == '+') {
-            bad(QStringLiteral("a point outside the points its section counts"));
+            bad(Text::tr("a point outside the points its section counts"));
             break;
         }
         if (key == "info" && f.size() >= 3) {
             OscWallClock t;
             int module = 0;
             if (!parseTime(f[1], t) || !parse(f[2], module) || module < 0 || module > 255) {
-                bad(QStringLiteral("the information line is not readable"));
+                bad(Text::tr("the information line is not readable"));
                 break;
             }
             doc.saved = t;
@@ -438,18 +446,18 @@ OscFileResult readText(QIODevice& in, OscDocument& doc, const QString& name,
                 ok = ok && parseFinite(f[i + 1], *v[i]);
             if (!ok || !(a.timeMax > a.timeMin) || !(a.leftMax > a.leftMin) ||
                 !(a.customMax > a.customMin)) {
-                bad(QStringLiteral("an axis range is empty or not a number"));
+                bad(Text::tr("an axis range is empty or not a number"));
                 break;
             }
             doc.axes = a;
         } else if (key == "stream" && f.size() >= 3) {
             OscStreamStart s;
             if (!parse(f[1], s.x) || !parseTime(f[2], s.wall)) {
-                bad(QStringLiteral("the stream start is not readable"));
+                bad(Text::tr("the stream start is not readable"));
                 break;
             }
             if (doc.streams.size() >= MaxMarks) {
-                bad(QStringLiteral("too many stream starts"));
+                bad(Text::tr("too many stream starts"));
                 break;
             }
             doc.streams.push_back(s);
@@ -461,13 +469,13 @@ OscFileResult readText(QIODevice& in, OscDocument& doc, const QString& name,
             if (!parse(f[1], id) || (f[2] != "left" && f[2] != "custom") ||
                 !parseColour(f[3], rgb) || !parse(f[4], visible) || !parse(f[5], width) ||
                 width < 1 || width > OscSeries::MaxLineWidth) {
-                bad(QStringLiteral("the series definition is not readable"));
+                bad(Text::tr("the series definition is not readable"));
                 break;
             }
             auto it = ids.find(id);
             if (it == ids.end()) {
                 if (doc.series.size() >= MaxSeries) {
-                    bad(QStringLiteral("more than %1 series").arg(MaxSeries));
+                    bad(Text::tr("more than %1 series").arg(MaxSeries));
                     break;
                 }
                 it = ids.emplace(id, doc.series.size()).first;
@@ -479,7 +487,7 @@ OscFileResult readText(QIODevice& in, OscDocument& doc, const QString& name,
             s.visible = visible != 0;
             s.lineWidth = width;
             if (f[6].size() > MaxText || (f.size() >= 10 && f[9].size() > MaxText)) {
-                bad(QStringLiteral("a series' title or unit is longer than %1 bytes").arg(MaxText));
+                bad(Text::tr("a series' title or unit is longer than %1 bytes").arg(MaxText));
                 break;
             }
             s.title = QString::fromStdString(f[6]);
@@ -487,7 +495,7 @@ OscFileResult readText(QIODevice& in, OscDocument& doc, const QString& name,
                 int twoLevel = 0;
                 double base = 0.0;
                 if (!parse(f[7], twoLevel) || !parseFinite(f[8], base) || std::abs(base) > 1e9) {
-                    bad(QStringLiteral("the series definition is not readable"));
+                    bad(Text::tr("the series definition is not readable"));
                     break;
                 }
                 s.meta.twoLevel = twoLevel != 0;
@@ -499,18 +507,18 @@ OscFileResult readText(QIODevice& in, OscDocument& doc, const QString& name,
             std::uint64_t index = 0;
             std::int64_t x = 0;
             if (!parse(f[1], id) || !parse(f[2], index) || !parse(f[3], x)) {
-                bad(QStringLiteral("the break is not readable"));
+                bad(Text::tr("the break is not readable"));
                 break;
             }
             const auto it = ids.find(id);
             if (it == ids.end()) {
-                bad(QStringLiteral("a break of series %1, which is not defined before it").arg(id));
+                bad(Text::tr("a break of series %1, which is not defined before it").arg(id));
                 break;
             }
             PointStore& store = doc.series[it->second].points;
             if (index != store.appended()) {
-                bad(QStringLiteral("a break of series %1 comes after %2 of its points, but %3 "
-                                   "were read")
+                bad(Text::tr("a break of series %1 comes after %2 of its points, but %3 "
+                             "were read")
                         .arg(id)
                         .arg(index)
                         .arg(store.appended()));
@@ -521,13 +529,12 @@ OscFileResult readText(QIODevice& in, OscDocument& doc, const QString& name,
             std::uint64_t id = 0;
             std::uint64_t count = 0;
             if (!parse(f[1], id) || !parseFollowing(f[2], count)) {
-                bad(QStringLiteral("the points line is not readable"));
+                bad(Text::tr("the points line is not readable"));
                 break;
             }
             const auto it = ids.find(id);
             if (it == ids.end()) {
-                bad(QStringLiteral("points of series %1, which is not defined before them")
-                        .arg(id));
+                bad(Text::tr("points of series %1, which is not defined before them").arg(id));
                 break;
             }
             PointStore& store = doc.series[it->second].points;
@@ -542,7 +549,7 @@ OscFileResult readText(QIODevice& in, OscDocument& doc, const QString& name,
                 float y = 0.0f;
                 if (sp == std::string_view::npos || !parse(line.substr(0, sp), x) ||
                     !parse(line.substr(sp + 1), y) || !std::isfinite(y)) {
-                    bad(QStringLiteral("a point is not readable"));
+                    bad(Text::tr("a point is not readable"));
                     break;
                 }
                 batch.push_back({x, y});
@@ -556,22 +563,22 @@ OscFileResult readText(QIODevice& in, OscDocument& doc, const QString& name,
             OscRecording::EndMark m;
             if (!parse(f[1], m.x) || !parseColour(f[2], m.rgb) || !parse(f[3], m.width) ||
                 m.width < 1 || m.width > 100) {
-                bad(QStringLiteral("the mark is not readable"));
+                bad(Text::tr("the mark is not readable"));
                 break;
             }
             if (doc.marks.size() >= MaxMarks) {
-                bad(QStringLiteral("too many marks"));
+                bad(Text::tr("too many marks"));
                 break;
             }
             doc.marks.push_back(m);
         } else if (key == "event" && f.size() >= 3) {
             OscRecording::EventMark m;
             if (!parse(f[1], m.number) || !parse(f[2], m.x) || m.number < 1) {
-                bad(QStringLiteral("the event mark is not readable"));
+                bad(Text::tr("the event mark is not readable"));
                 break;
             }
             if (doc.eventMarks.size() >= MaxMarks) {
-                bad(QStringLiteral("too many event marks"));
+                bad(Text::tr("too many event marks"));
                 break;
             }
             doc.eventMarks.push_back(m);
@@ -584,11 +591,11 @@ OscFileResult readText(QIODevice& in, OscDocument& doc, const QString& name,
             for (std::size_t i = 0; i < 4; ++i)
                 ok = ok && parseFinite(f[i + 4], *v[i]);
             if (!ok) {
-                bad(QStringLiteral("the note is not readable"));
+                bad(Text::tr("the note is not readable"));
                 break;
             }
             if (f[8].size() > MaxText) {
-                bad(QStringLiteral("the note is longer than %1 bytes").arg(MaxText));
+                bad(Text::tr("the note is longer than %1 bytes").arg(MaxText));
                 break;
             }
             n.text = QString::fromStdString(f[8]);
@@ -596,7 +603,7 @@ OscFileResult readText(QIODevice& in, OscDocument& doc, const QString& name,
         } else if (key == "info" || key == "axes" || key == "stream" || key == "series" ||
                    key == "points" || key == "mark" || key == "note" || key == "event" ||
                    key == "break") {
-            bad(QStringLiteral("\"%1\" lacks fields").arg(QString::fromStdString(key)));
+            bad(Text::tr("\"%1\" lacks fields").arg(QString::fromStdString(key)));
             break;
         } else {
             // A line of a later version: skipped, with the lines that belong to it.
@@ -608,7 +615,7 @@ OscFileResult readText(QIODevice& in, OscDocument& doc, const QString& name,
     }
     if (problem.isEmpty() && !ended) {
         cut = true;
-        problem = cutShort(name, QStringLiteral("it ends before its \"end\" line"));
+        problem = cutShort(name, Text::tr("it ends before its \"end\" line"));
     }
     OscFileResult r;
     if (problem.isEmpty())

@@ -16,6 +16,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
+
 namespace {
 
 // Line states have no pollable event on Linux: they are looked at this often,
@@ -193,7 +195,7 @@ int TRurCommThread::Write(const char* data, int count, bool& lost) {
     std::lock_guard lk(m_lock);
     // Refuse before sending anything, so that a refused write loses nothing.
     if (m_txQueue.size() + count > kTxQueueLimit)
-        throw EDurIveRada(QStringLiteral("Transmit queue full"));
+        throw EDurIveRada(QCoreApplication::translate("SerialPort", "Transmit queue full"));
     int written = 0;
     if (m_txQueue.isEmpty()) {
         while (written < count) {

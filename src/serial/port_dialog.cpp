@@ -1,6 +1,7 @@
 #include "serial/port_dialog.h"
 
 #include "protocol/coloured_lines.h"
+#include "protocol/file_text.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -15,7 +16,8 @@ constexpr int ClientHeight = 37;
 
 QFont pixelFont(int pixels) {
     QFont f;
-    f.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans")});
+    f.setFamilies(
+        {ZV_NAME(QStringLiteral("MS Sans Serif")), ZV_NAME(QStringLiteral("DejaVu Sans"))});
     f.setPixelSize(pixels);
     return f;
 }
@@ -26,7 +28,7 @@ TComSelectForm::TComSelectForm(int currentPort, std::function<void(int)> storePo
                                QWidget* parent)
     : QDialog(parent), m_currentPort(currentPort), m_storePort(std::move(storePort)), m_log(log) {
     setObjectName(QStringLiteral("ComSelectForm"));
-    setWindowTitle(QStringLiteral("Select Com port"));
+    setWindowTitle(tr("Select Com port"));
     setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
     setFixedSize(ClientWidth, ClientHeight);
@@ -35,7 +37,7 @@ TComSelectForm::TComSelectForm(int currentPort, std::function<void(int)> storePo
     ComChooce = new QComboBox(this);
     ComChooce->setObjectName(QStringLiteral("ComChooce"));
     ComChooce->setGeometry(8, 8, 105, ComChooce->sizeHint().height());
-    ComChooce->setPlaceholderText(QStringLiteral("Select com port"));
+    ComChooce->setPlaceholderText(tr("Select com port"));
 
     // The popup shows the number and, beside it, the device behind it.
     auto* model = new QStandardItemModel(0, 2, ComChooce);
@@ -51,7 +53,7 @@ TComSelectForm::TComSelectForm(int currentPort, std::function<void(int)> storePo
     ComChooce->setView(view);
     ComChooce->setModelColumn(0);
 
-    Label1 = new QLabel(QStringLiteral("Select com port"), this);
+    Label1 = new QLabel(tr("Select com port"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setFont(pixelFont(13));
     Label1->move(120, 11);
@@ -61,14 +63,13 @@ TComSelectForm::TComSelectForm(int currentPort, std::function<void(int)> storePo
 }
 
 QString TComSelectForm::describe(const ComPortInfo& port) {
-    QString text = port.device;
-    if (!port.product.isEmpty())
-        text += QStringLiteral(" — ") + port.product;
+    const QString device =
+        port.product.isEmpty() ? port.device : port.device + QStringLiteral(" — ") + port.product;
     if (!port.accessible)
-        text += QStringLiteral(" (no permission: join the dialout group)");
-    else if (port.inUse)
-        text += QStringLiteral(" (in use)");
-    return text;
+        return tr("%1 (no permission: join the dialout group)").arg(device);
+    if (port.inUse)
+        return tr("%1 (in use)").arg(device);
+    return device;
 }
 
 void TComSelectForm::setPorts(const QList<ComPortInfo>& ports) {
@@ -115,10 +116,10 @@ void TComSelectForm::ComChooceSelect(int index) {
     if (m_storePort)
         m_storePort(port);
     if (m_log && m_log->collecting()) {
-        m_log->add(QStringLiteral("COM-Port selection"));
-        m_log->add(QStringLiteral("Port:") + QString::number(port));
-        m_log->add(QStringLiteral("Str in C-box:") + text);
-        m_log->add(QStringLiteral("Ind in C-box:") + QString::number(index));
+        m_log->add(ZV_FILE_TEXT(QStringLiteral("COM-Port selection")));
+        m_log->add(ZV_FILE_TEXT(QStringLiteral("Port:")) + QString::number(port));
+        m_log->add(ZV_FILE_TEXT(QStringLiteral("Str in C-box:")) + text);
+        m_log->add(ZV_FILE_TEXT(QStringLiteral("Ind in C-box:")) + QString::number(index));
     }
     accept();
 }

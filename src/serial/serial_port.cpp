@@ -4,6 +4,7 @@
 #include "serial/port_names.h"
 #include "serial/tty_device.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QMetaObject>
 #include <QScopeGuard>
@@ -134,7 +135,7 @@ void DOreDorIror::setRxBatch(int bytes) {
 
 void DOreDorIror::setRxTimeout(int v) {
     if (v < 0)
-        throw EDurIveRada(QStringLiteral("Value can not be negatieve"));
+        throw EDurIveRada(QCoreApplication::translate("SerialPort", "Value can not be negatieve"));
     if (v == m_rxTimeout.load())
         return;
     m_rxTimeout.store(v);
@@ -288,7 +289,7 @@ bool DOreDorIror::EventThreadRunning() const {
 
 int DOreDorIror::Write(const char* data, int count) {
     if (!m_active || !m_thread)
-        throw EDurIveRada(QStringLiteral("Port not open"));
+        throw EDurIveRada(QCoreApplication::translate("SerialPort", "Port not open"));
     if (count <= 0)
         return 0;
     bool lost = false;

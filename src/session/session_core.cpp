@@ -8,6 +8,7 @@
 #include "link/qt_event_pump.h"
 #include "link/serial_link_port.h"
 #include "protocol/coloured_lines.h"
+#include "protocol/file_text.h"
 #include "protocol/registers.h"
 #include "recording/autosave.h"
 #include "recording/file.h"
@@ -28,9 +29,6 @@
 
 namespace {
 
-const QString ClosedUnexpectedly = QStringLiteral("ECU closed communication unexpectedly.");
-// What to do about a closed port, after "Port not open.".
-const QString PortAdvice = QStringLiteral("Choose Settings \u2192 Set com-port, then Reconnect.");
 constexpr int RetryMs = 1000; // the device is there, but not usable yet
 constexpr int MaxRetries = 10;
 constexpr std::int64_t StatusPeriodMs = 100; // while a stream runs
@@ -45,7 +43,7 @@ QString messageOf(const std::exception_ptr& error) {
     } catch (const std::exception& e) {
         return QString::fromLocal8Bit(e.what());
     } catch (...) {
-        return QStringLiteral("Unknown error");
+        return SessionCore::tr("Unknown error");
     }
 }
 
@@ -191,7 +189,7 @@ void SessionCore::afterCommands() {
 bool SessionCore::portOpenOrAdvise() {
     if (m_port->isActive())
         return true;
-    emit errorReported(QStringLiteral("Port not open.\n") + PortAdvice);
+    emit errorReported(tr("Port not open.\nChoose Settings \u2192 Set com-port, then Reconnect."));
     return false;
 }
 
@@ -448,7 +446,8 @@ void SessionCore::mark() {
     const std::int64_t x = m_engine->recordingTime(m);
     const int number = rec->addEventMark(x);
     rec->publishFrame();
-    m_o.log->add(ColouredLines::Navy, QStringLiteral("Mark %1 at %2 ms").arg(number).arg(x));
+    m_o.log->add(ColouredLines::Navy,
+                 ZV_FILE_TEXT(QStringLiteral("Mark %1 at %2 ms")).arg(number).arg(x));
     emit marked(m, number, x);
     if (m_o.menu->isOn(MenuState::Show_oscillogram))
         emit repaintRequested(m);
@@ -664,7 +663,8 @@ void SessionCore::makeJournal(int module) {
         *rec, m_o.journalDir.isEmpty() ? OscJournal::defaultDir() : m_o.journalDir, module,
         [this] { return m_pump->wallClock(); });
     connect(journal.get(), &OscJournal::failed, this, [this](const QString& message) {
-        m_o.log->add(ColouredLines::Red, QStringLiteral("Oscillogram journal: ") + message);
+        m_o.log->add(ColouredLines::Red,
+                     ZV_FILE_TEXT(QStringLiteral("Oscillogram journal: ")) + message);
     });
     journal->setEnabled(m_o.menu->isOn(MenuState::Collect_oscillo));
 }
@@ -775,7 +775,7 @@ void SessionCore::linkLost() {
     m_active->ActiveStop();
     // A stream says so itself as it ends; the other exchanges report their unit as silent.
     if (!streaming && (e.LinkState() == ssIdle || e.LinkState() == ssLinkLost))
-        m_prompts.notify(ClosedUnexpectedly);
+        m_prompts.notify(tr("ECU closed communication unexpectedly."));
     m_awaitingDevice = true;
     if (m_o.menu->isOn(MenuState::Auto_reconnect))
         watchForDevice();
@@ -980,8 +980,9 @@ void SessionCore::reconnectNow() {
     run([&] {
         m_o.log->add(ColouredLines::Navy,
                      back->note.isEmpty()
-                         ? QStringLiteral("Device is back: reconnecting.")
-                         : QStringLiteral("Device is back (%1): reconnecting.").arg(back->note));
+                         ? ZV_FILE_TEXT(QStringLiteral("Device is back: reconnecting."))
+                         : ZV_FILE_TEXT(QStringLiteral("Device is back (%1): reconnecting."))
+                               .arg(back->note));
         m_prompts.setQuiet(true);
         const std::exception_ptr failure = initial(TimeLines::Keep);
         m_prompts.setQuiet(false);
@@ -1012,7 +1013,7 @@ void SessionCore::reconnectNow() {
         }
         Show_Indicators();
         e.Set_Packets();
-        m_o.log->add(ColouredLines::Navy, QStringLiteral("Stream resumes."));
+        m_o.log->add(ColouredLines::Navy, ZV_FILE_TEXT(QStringLiteral("Stream resumes.")));
         e.StartClick();
     });
     m_prompts.setQuiet(false);

@@ -1,5 +1,6 @@
 #include "shell/about_window.h"
 
+#include "protocol/file_text.h"
 #include "protocol/version.h"
 #include "shell/raised_label.h"
 #include "shell/theme.h"
@@ -127,7 +128,7 @@ void PaintAboutPicture(QPainter& p, const QRect& r) {
 
 TAboutForm::TAboutForm(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("AboutBox"));
-    setWindowTitle(QStringLiteral("About ZedoVudera"));
+    setWindowTitle(tr("About ZedoVudera"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
@@ -140,7 +141,7 @@ TAboutForm::TAboutForm(QWidget* parent) : QWidget(parent, Qt::Window) {
     cxImage1->setObjectName(QStringLiteral("cxImage1"));
     cxImage1->setGeometry(0, 0, Width, PictureHeight);
 
-    cxLabel1 = new RaisedLabel(QStringLiteral("Zedo Vudera"), this);
+    cxLabel1 = new RaisedLabel(ZV_NAME(QStringLiteral("Zedo Vudera")), this);
     cxLabel1->setObjectName(QStringLiteral("cxLabel1"));
     cxLabel1->setFont(PixelFont(QStringLiteral("Arial"), 21));
     KeepDesigned(cxLabel1, QPalette::WindowText, Navy, Designed::Ink);
@@ -149,17 +150,18 @@ TAboutForm::TAboutForm(QWidget* parent) : QWidget(parent, Qt::Window) {
 
     cxHyperLinkEdit1 = new QLabel(this);
     cxHyperLinkEdit1->setObjectName(QStringLiteral("cxHyperLinkEdit1"));
-    cxHyperLinkEdit1->setText(QStringLiteral("<a href=\"%1\">User guide</a>")
-                                  .arg(QUrl::fromLocalFile(userGuidePath()).toString()));
+    cxHyperLinkEdit1->setText(QStringLiteral("<a href=\"%1\">%2</a>")
+                                  .arg(QUrl::fromLocalFile(userGuidePath()).toString(),
+                                       tr("User guide").toHtmlEscaped()));
     cxHyperLinkEdit1->setTextFormat(Qt::RichText);
     cxHyperLinkEdit1->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
     cxHyperLinkEdit1->setOpenExternalLinks(false);
     connect(cxHyperLinkEdit1, &QLabel::linkActivated, this, [this] { openUserGuide(); });
     openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
     showNotice = [this](const QString& text) {
-        QMessageBox::information(this, QStringLiteral("User guide"), text);
+        QMessageBox::information(this, tr("User guide"), text);
     };
-    cxHyperLinkEdit1->setFont(PixelFont(QStringLiteral("MS Sans Serif"), 13, true));
+    cxHyperLinkEdit1->setFont(PixelFont(ZV_NAME(QStringLiteral("MS Sans Serif")), 13, true));
     cxHyperLinkEdit1->setAlignment(Qt::AlignCenter);
     cxHyperLinkEdit1->setToolTip(userGuidePath());
     cxHyperLinkEdit1->setGeometry(0, PictureHeight + 28, Width,
@@ -172,16 +174,17 @@ TAboutForm::TAboutForm(QWidget* parent) : QWidget(parent, Qt::Window) {
     skyBlue(cxMemo1);
     cxMemo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     cxMemo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    cxMemo1->setFont(PixelFont(QStringLiteral("MS Sans Serif"), 11, true));
+    cxMemo1->setFont(PixelFont(ZV_NAME(QStringLiteral("MS Sans Serif")), 11, true));
     KeepDesigned(cxMemo1, QPalette::Text, Navy, Designed::Ink);
     cxMemo1->document()->setDocumentMargin(2);
-    cxMemo1->setPlainText(QStringLiteral("Version " ZV_VERSION "\n"
-                                         "\n"
-                                         "Live data, oscillograms and fault codes from engine "
-                                         "and transmission control units.\n"
-                                         "\n"
-                                         "Made with Qt 6 and QCustomPlot.\n"
-                                         "Thanks to the mechanics who tried it on real cars."));
+    cxMemo1->setPlainText(tr("Version %1\n"
+                             "\n"
+                             "Live data, oscillograms and fault codes from engine and "
+                             "transmission control units.\n"
+                             "\n"
+                             "Made with Qt 6 and QCustomPlot.\n"
+                             "Thanks to the mechanics who tried it on real cars.")
+                              .arg(QStringLiteral(ZV_VERSION)));
     QTextCursor all(cxMemo1->document());
     all.select(QTextCursor::Document);
     QTextBlockFormat centred;
@@ -212,6 +215,6 @@ void TAboutForm::openUserGuide() {
     if (QFileInfo::exists(path) && openUrl && openUrl(QUrl::fromLocalFile(path)))
         return;
     if (showNotice)
-        showNotice(QStringLiteral("No program could open the user guide. It is here:\n") +
-                   QDir::toNativeSeparators(path));
+        showNotice(tr("No program could open the user guide. It is here:\n%1")
+                       .arg(QDir::toNativeSeparators(path)));
 }

@@ -1,12 +1,13 @@
 #include "shell/application.h"
 
+#include "protocol/file_text.h"
 #include "protocol/version.h"
 #include "shell/error_report.h"
 
 #include <QIcon>
 
 ZvApplication::ZvApplication(int& argc, char** argv) : QApplication(argc, argv) {
-    setApplicationName(QStringLiteral("Zedo Vudera"));
+    setApplicationName(ZV_NAME(QStringLiteral("Zedo Vudera")));
     setOrganizationName(QStringLiteral("ZedoVudera"));
     setApplicationVersion(QStringLiteral(ZV_VERSION));
     // Every window shows the program icon.

@@ -1,5 +1,6 @@
 #include "shell/command_line.h"
 
+#include "protocol/file_text.h"
 #include "recording/csv.h"
 #include "recording/file.h"
 #include "recording/recording.h"
@@ -24,8 +25,8 @@ int runExport(const QCommandLineParser& parser) {
     const QStringList files = parser.positionalArguments();
     const QString form = parser.value(FormatOption).trimmed().toLower();
     if (files.size() != 2 || (form != QLatin1String("point") && form != QLatin1String("locale"))) {
-        print(stderr, QStringLiteral("Usage: zedovudera --export-csv FILE.tee OUT.csv "
-                                     "[--csv-format point|locale]"));
+        print(stderr, ZV_FILE_TEXT(QStringLiteral("Usage: zedovudera --export-csv FILE.tee OUT.csv "
+                                                  "[--csv-format point|locale]")));
         return 2;
     }
     OscDocument doc;
@@ -53,19 +54,22 @@ HeadlessMode ExportCsvMode() {
     mode.addOptions = [](QCommandLineParser& parser) {
         parser.addOption(QCommandLineOption(
             ExportOption,
-            QStringLiteral("Writes the oscillogram FILE.tee as the table OUT.csv without a window; "
-                           "OUT.csv as a dash writes to standard output.")));
+            ZV_FILE_TEXT(QStringLiteral(
+                "Writes the oscillogram FILE.tee as the table OUT.csv without a window; "
+                "OUT.csv as a dash writes to standard output."))));
         parser.addOption(QCommandLineOption(
             FormatOption,
-            QStringLiteral("With --export-csv: point (default) or locale (a semicolon and a "
-                           "decimal comma where the system locale writes numbers so)."),
+            ZV_FILE_TEXT(
+                QStringLiteral("With --export-csv: point (default) or locale (a semicolon and a "
+                               "decimal comma where the system locale writes numbers so).")),
             QStringLiteral("form"), QStringLiteral("point")));
         parser.addPositionalArgument(
             QStringLiteral("FILE.tee"),
-            QStringLiteral("Recordings to open, each in a window of its own (in the program "
-                           "that runs already, if one does); with --export-csv: FILE.tee "
-                           "OUT.csv."),
-            QStringLiteral("[FILE.tee ...]"));
+            ZV_FILE_TEXT(
+                QStringLiteral("Recordings to open, each in a window of its own (in the program "
+                               "that runs already, if one does); with --export-csv: FILE.tee "
+                               "OUT.csv.")),
+            ZV_FILE_TEXT(QStringLiteral("[FILE.tee ...]")));
     };
     mode.wanted = [](const QCommandLineParser& parser) { return parser.isSet(ExportOption); };
     mode.run = [](const QCommandLineParser& parser) { return runExport(parser); };

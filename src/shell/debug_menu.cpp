@@ -1,8 +1,10 @@
 #include "shell/debug_menu.h"
 
 #include "protocol/coloured_lines.h"
+#include "protocol/file_text.h"
 #include "shell/debug_window.h"
 
+#include <QCoreApplication>
 #include <QFileDialog>
 
 #include <stdexcept>
@@ -22,12 +24,13 @@ void Show_debugClick(bool& checked, TDebug& window) {
 }
 
 QString askLogFileName(QWidget* parent) {
-    QFileDialog dialog(parent, QStringLiteral("Save LOG file"), QString(),
-                       QStringLiteral("RTF files (*.rtf)"));
+    const QString filter = QCoreApplication::translate("TDebug", "RTF files (*.rtf)");
+    QFileDialog dialog(parent, QCoreApplication::translate("TDebug", "Save LOG file"), QString(),
+                       filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.selectNameFilter(QStringLiteral("RTF files (*.rtf)"));
-    dialog.selectFile(QStringLiteral("Log.rtf"));
+    dialog.selectNameFilter(filter);
+    dialog.selectFile(ZV_FILE_TEXT(QStringLiteral("Log.rtf")));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return {};
     }

@@ -1,6 +1,7 @@
 #include "shell/debug_window.h"
 
 #include "protocol/coloured_lines.h"
+#include "protocol/file_text.h"
 #include "protocol/look_colours.h"
 #include "shell/status_gauge.h"
 #include "shell/theme.h"
@@ -42,7 +43,7 @@ QString oneBlock(QString text) {
 } // namespace
 
 TDebug::TDebug(DebugLog& log, QWidget* parent) : QWidget(parent, Qt::Window), m_log(log) {
-    setWindowTitle(QStringLiteral("Debug Information"));
+    setWindowTitle(tr("Debug Information"));
     setAttribute(Qt::WA_QuitOnClose, false);
     move(0, 91);
     resize(291, 425);
@@ -58,12 +59,13 @@ TDebug::TDebug(DebugLog& log, QWidget* parent) : QWidget(parent, Qt::Window), m_
     Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     KeepDesigned(Memo, QPalette::Base, MoneyGreen, Designed::Surface);
     QFont font;
-    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Sans Serif")});
+    font.setFamilies(
+        {ZV_NAME(QStringLiteral("MS Sans Serif")), ZV_NAME(QStringLiteral("Sans Serif"))});
     font.setPixelSize(11);
     Memo->setFont(font);
     Memo->installEventFilter(this);
 
-    BufferStatus = new StatusGauge(QStringLiteral("Input buffer status %8.0f"), this);
+    BufferStatus = new StatusGauge(tr("Input buffer status %8.0f"), this);
     BufferStatus->setObjectName(QStringLiteral("BufferStatus"));
     BufferStatus->setRange(0, 1000);
     KeepDesigned(BufferStatus, QPalette::Window, MoneyGreen, Designed::Surface);
@@ -171,7 +173,7 @@ void TDebug::updateNotice() {
     if (m_viewFirst == 0) {
         return;
     }
-    const QString notice = QStringLiteral("[%1 earlier lines not shown]").arg(m_viewFirst);
+    const QString notice = tr("[%1 earlier lines not shown]").arg(m_viewFirst);
     QTextDocument* doc = Memo->document();
     QTextCursor cursor(doc->firstBlock());
     if (m_hasNotice) {

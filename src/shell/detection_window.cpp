@@ -1,5 +1,6 @@
 #include "shell/detection_window.h"
 
+#include "protocol/file_text.h"
 #include "shell/raised_label.h"
 #include "shell/theme.h"
 #include "ui/escape_key.h"
@@ -25,30 +26,30 @@ void setTextColour(QWidget* w, std::uint32_t rgb) {
 TDetectForm::TDetectForm(std::function<void()> setIdle, QWidget* parent)
     : QWidget(parent, Qt::Window), m_setIdle(std::move(setIdle)) {
     setObjectName(QStringLiteral("Detect_form"));
-    setWindowTitle(QStringLiteral("Detecting..."));
+    setWindowTitle(tr("Detecting..."));
     setAttribute(Qt::WA_QuitOnClose, false);
-    setToolTip(QStringLiteral("Анализ электронных компонентов автомобиля..."));
+    setToolTip(tr("Анализ электронных компонентов автомобиля..."));
     resize(ClientWidth, ClientHeight);
     setMaximumSize(ClientWidth, ClientHeight);
     KeepDesigned(this, QPalette::Window, SkyBlueRgb, Designed::Surface);
     setAutoFillBackground(true);
 
-    cxLabel1 = new RaisedLabel(QStringLiteral("Detecting..."), this);
+    cxLabel1 = new RaisedLabel(tr("Detecting..."), this);
     cxLabel1->setObjectName(QStringLiteral("cxLabel1"));
     cxLabel1->setFont(PixelFont(QStringLiteral("Arial"), 43));
     cxLabel1->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
     setTextColour(cxLabel1, 0x000000);
 
-    cxLabel2 = new QLabel(QStringLiteral("Module :"), this);
+    cxLabel2 = new QLabel(tr("Module :"), this);
     cxLabel2->setObjectName(QStringLiteral("cxLabel2"));
-    cxLabel2->setFont(PixelFont(QStringLiteral("MS Sans Serif"), 12, true));
+    cxLabel2->setFont(PixelFont(ZV_NAME(QStringLiteral("MS Sans Serif")), 12, true));
     setTextColour(cxLabel2, 0x000000);
     cxLabel2->move(4, 48);
     cxLabel2->adjustSize();
 
-    cxLabel_Module = new QLabel(QStringLiteral("Unknown"), this);
+    cxLabel_Module = new QLabel(tr("Unknown"), this);
     cxLabel_Module->setObjectName(QStringLiteral("cxLabel_Module"));
-    cxLabel_Module->setFont(PixelFont(QStringLiteral("MS Sans Serif"), 12, true));
+    cxLabel_Module->setFont(PixelFont(ZV_NAME(QStringLiteral("MS Sans Serif")), 12, true));
     setTextColour(cxLabel_Module, 0xFF0000);
     cxLabel_Module->setGeometry(59, 49, 160, 17);
 
@@ -56,7 +57,7 @@ TDetectForm::TDetectForm(std::function<void()> setIdle, QWidget* parent)
     DetectingBar->setObjectName(QStringLiteral("DetectingBar"));
     DetectingBar->setRange(0, 44);
     DetectingBar->setValue(0);
-    DetectingBar->setFont(PixelFont(QStringLiteral("MS Sans Serif"), 11, true));
+    DetectingBar->setFont(PixelFont(ZV_NAME(QStringLiteral("MS Sans Serif")), 11, true));
     QPalette bar = DetectingBar->palette();
     bar.setColor(QPalette::Highlight, QColor(0x00, 0xFF, 0x00));
     bar.setColor(QPalette::HighlightedText, Qt::black);
@@ -98,8 +99,8 @@ void TDetectForm::setTimes(std::int64_t elapsedMs, std::int64_t leftMs) {
         DetectingBar->resetFormat();
         return;
     }
-    DetectingBar->setFormat(QStringLiteral("%1 elapsed, about %2 left")
-                                .arg(durationText(elapsedMs), durationText(leftMs)));
+    DetectingBar->setFormat(
+        tr("%1 elapsed, about %2 left").arg(durationText(elapsedMs), durationText(leftMs)));
 }
 
 void TDetectForm::closeEvent(QCloseEvent* event) {

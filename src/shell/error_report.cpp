@@ -1,6 +1,9 @@
 #include "shell/error_report.h"
 
+#include "protocol/file_text.h"
+
 #include <QApplication>
+#include <QCoreApplication>
 #include <QMessageBox>
 
 #include <stdexcept>
@@ -26,7 +29,7 @@ QString ExceptionMessage(const std::exception_ptr& error) {
     } catch (const std::exception& e) {
         return QString::fromUtf8(e.what());
     } catch (...) {
-        return QStringLiteral("Unknown error");
+        return QCoreApplication::translate("ErrorReport", "Unknown error");
     }
 }
 
@@ -36,8 +39,8 @@ void ReportError(const QString& message) {
         sink()(text);
         return;
     }
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("Zedo Vudera"), text, QMessageBox::Ok,
-                    QApplication::activeWindow());
+    QMessageBox box(QMessageBox::Critical, ZV_NAME(QStringLiteral("Zedo Vudera")), text,
+                    QMessageBox::Ok, QApplication::activeWindow());
     box.exec();
 }
 

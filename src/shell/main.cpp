@@ -1,9 +1,12 @@
 // Zedo Vudera: the command line, then the main window and the about box, and the
 // event loop until the main window closes.
+#include "protocol/file_text.h"
 #include "protocol/version.h"
 #include "shell/application.h"
+#include "shell/language.h"
 #include "shell/main_window.h"
 #include "shell/program_start.h"
+#include "shell/settings_store.h"
 #include "shell/signal_close.h"
 #include "shell/single_instance.h"
 
@@ -51,8 +54,8 @@ int main(int argc, char** argv) {
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Zedo Vudera: engine and transmission diagnostics over a serial cable."));
+    parser.setApplicationDescription(ZV_FILE_TEXT(
+        QStringLiteral("Zedo Vudera: engine and transmission diagnostics over a serial cable.")));
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
     for (const HeadlessMode& mode : HeadlessModes())
@@ -86,13 +89,19 @@ int main(int argc, char** argv) {
     ZvApplication app(argc, argv);
     qInstallMessageHandler(g_previous);
 
+    // The interface's language, before any window is made.
+    if (!ApplyLanguage(LoadLanguage(SettingsKeyPath)))
+        std::fprintf(stderr, ZV_FILE_TEXT("zedovudera: the translation of the interface could "
+                                          "not be loaded; it stays as it is\n"));
+
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (!EnsureWritableWorkingDirectory(documents) && access(".", W_OK) != 0) {
         // Saving the report will say so too; this says why, once, where it began.
-        std::fprintf(stderr,
-                     "zedovudera: %s cannot be written, nor a ZedoVudera folder in \"%s\"; "
-                     "reports and automatic saves will fail\n",
-                     qPrintable(QDir::currentPath()), qPrintable(documents));
+        std::fprintf(
+            stderr,
+            ZV_FILE_TEXT("zedovudera: %s cannot be written, nor a ZedoVudera folder in \"%s\"; "
+                         "reports and automatic saves will fail\n"),
+            qPrintable(QDir::currentPath()), qPrintable(documents));
     }
 
     // Recordings named here open in the program that already runs, if one does: the

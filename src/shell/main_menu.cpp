@@ -1,7 +1,11 @@
 #include "shell/main_menu.h"
 
+#include "protocol/file_text.h"
+
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QHelpEvent>
 #include <QMenu>
 #include <QMenuBar>
@@ -13,6 +17,11 @@
 #include <QToolTip>
 
 namespace {
+
+// The captions and hints of the entries are shown translated; the names are the form's.
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(MainMenu)
+};
 
 const char* const ComingProperty = "zvComing";
 
@@ -184,90 +193,102 @@ MainMenu BuildMainMenu(QMenuBar* bar) {
     MainMenu menu;
     Builder b(bar, menu);
 
-    QMenu* file = b.submenu(bar, QStringLiteral("File1"), QStringLiteral("&File"));
-    b.entry(file, QStringLiteral("SaveOscillogramm1"), QStringLiteral("Save Oscillogram"),
-            QStringLiteral("Записать текущую осциллогамму"), None, QStyle::SP_DialogSaveButton);
-    b.entry(file, QStringLiteral("LoadOscillogram1"), QStringLiteral("Load Oscillogram"),
-            QStringLiteral("Загрузить осциллогамму с диска"), None, QStyle::SP_DialogOpenButton);
-    b.entry(file, QStringLiteral("Save_debug"), QStringLiteral("Save debug info"),
-            QStringLiteral("Записать отладочную информацию в файл"), None,
+    QMenu* file = b.submenu(bar, QStringLiteral("File1"), Text::tr("&File"));
+    b.entry(file, QStringLiteral("SaveOscillogramm1"), Text::tr("Save Oscillogram"),
+            Text::tr("Записать текущую осциллогамму"), None, QStyle::SP_DialogSaveButton);
+    b.entry(file, QStringLiteral("LoadOscillogram1"), Text::tr("Load Oscillogram"),
+            Text::tr("Загрузить осциллогамму с диска"), None, QStyle::SP_DialogOpenButton);
+    b.entry(file, QStringLiteral("Save_debug"), Text::tr("Save debug info"),
+            Text::tr("Записать отладочную информацию в файл"), None,
             QStyle::SP_FileDialogDetailedView);
     b.separator(file, QStringLiteral("N2"));
-    b.entry(file, QStringLiteral("Exit1"), QStringLiteral("E&xit"),
-            QStringLiteral("Выйти из программы"));
+    b.entry(file, QStringLiteral("Exit1"), Text::tr("E&xit"), Text::tr("Выйти из программы"));
 
     // A command on the bar: text only (an icon would replace the caption there).
-    b.entry(bar, QStringLiteral("Start"), QStringLiteral("&Start"),
-            QStringLiteral("Запустить диагностику"), Bold);
+    b.entry(bar, QStringLiteral("Start"), Text::tr("&Start"), Text::tr("Запустить диагностику"),
+            Bold);
 
-    QMenu* mode = b.submenu(bar, QStringLiteral("Mode1"), QStringLiteral("&Mode ECU"),
-                            QStringLiteral("Выбрать модуль для диагностики"));
-    b.entry(mode, QStringLiteral("ECU1"), QStringLiteral("&1   ECU"),
-            QStringLiteral("Диагностика блока управления двигателя"), Checkable);
-    b.entry(mode, QStringLiteral("AT1"), QStringLiteral("&2   AT"),
-            QStringLiteral("Диагностика блока управления авт. трансмиссии"), Checkable);
-    b.entry(mode, QStringLiteral("AIRCON1"), QStringLiteral("&3   AIRCON"),
-            QStringLiteral("Диагностика блока управления климат-контроля"), Check | Disabled);
+    QMenu* mode = b.submenu(bar, QStringLiteral("Mode1"), Text::tr("&Mode ECU"),
+                            Text::tr("Выбрать модуль для диагностики"));
+    b.entry(mode, QStringLiteral("ECU1"), Text::tr("&1   ECU"),
+            Text::tr("Диагностика блока управления двигателя"), Checkable);
+    b.entry(mode, QStringLiteral("AT1"), Text::tr("&2   AT"),
+            Text::tr("Диагностика блока управления авт. трансмиссии"), Checkable);
+    b.entry(mode, QStringLiteral("AIRCON1"), Text::tr("&3   AIRCON"),
+            Text::tr("Диагностика блока управления климат-контроля"), Check | Disabled);
 
-    b.entry(bar, QStringLiteral("ActiveTests1"), QStringLiteral("&Active Tests"),
-            QStringLiteral("Открыть активные тесты"));
+    b.entry(bar, QStringLiteral("ActiveTests1"), Text::tr("&Active Tests"),
+            Text::tr("Открыть активные тесты"));
 
-    QMenu* commands = b.submenu(bar, QStringLiteral("Commands1"), QStringLiteral("&Commands"),
-                                QStringLiteral("Дополнительные команды"));
-    b.entry(commands, QStringLiteral("GetCUErrors"), QStringLiteral("Get self-diagnostic errors"),
-            QStringLiteral("Показать ошибки по результатам самодиагностики"));
-    b.entry(commands, QStringLiteral("ClearCUErrors"),
-            QStringLiteral("Clear self-diagnostic errors"),
-            QStringLiteral("Стереть коды самодиагностики"));
+    QMenu* commands = b.submenu(bar, QStringLiteral("Commands1"), Text::tr("&Commands"),
+                                Text::tr("Дополнительные команды"));
+    b.entry(commands, QStringLiteral("GetCUErrors"), Text::tr("Get self-diagnostic errors"),
+            Text::tr("Показать ошибки по результатам самодиагностики"));
+    b.entry(commands, QStringLiteral("ClearCUErrors"), Text::tr("Clear self-diagnostic errors"),
+            Text::tr("Стереть коды самодиагностики"));
 
-    QMenu* view = b.submenu(bar, QStringLiteral("View"), QStringLiteral("&View"));
-    b.entry(view, QStringLiteral("Select_sensors"), QStringLiteral("&Select sensors to view"),
-            QStringLiteral("Выбор датчиков для просмотра"));
-    b.entry(view, QStringLiteral("Show_report"), QStringLiteral("&Report"),
-            QStringLiteral("Показать отчёт об ошибках"));
-    b.entry(view, QStringLiteral("Collect_oscillo"),
-            QStringLiteral("&Collect data into oscillogram"),
-            QStringLiteral("Включить запись данных в осциллограммы"), Check | Checked);
-    b.entry(view, QStringLiteral("Show_i"), QStringLiteral("&Indicate data on gauge"),
-            QStringLiteral("Показать индикаторы"), Check | Checked);
-    b.entry(view, QStringLiteral("Show_oscillogram"), QStringLiteral("&Display oscillogram"),
-            QStringLiteral("Показать осциллограмму"), Check, QStyle::SP_ComputerIcon);
-    b.entry(view, QStringLiteral("Record_link_quality"), QStringLiteral("Record &link quality"),
-            QStringLiteral("Записывать качество связи в осциллограмму"), Check);
-    QAction* mark = b.entry(view, QStringLiteral("Mark"), QStringLiteral("&Mark"),
-                            QStringLiteral("Отметить момент на осциллограмме"), Disabled);
+    QMenu* view = b.submenu(bar, QStringLiteral("View"), Text::tr("&View"));
+    b.entry(view, QStringLiteral("Select_sensors"), Text::tr("&Select sensors to view"),
+            Text::tr("Выбор датчиков для просмотра"));
+    b.entry(view, QStringLiteral("Show_report"), Text::tr("&Report"),
+            Text::tr("Показать отчёт об ошибках"));
+    b.entry(view, QStringLiteral("Collect_oscillo"), Text::tr("&Collect data into oscillogram"),
+            Text::tr("Включить запись данных в осциллограммы"), Check | Checked);
+    b.entry(view, QStringLiteral("Show_i"), Text::tr("&Indicate data on gauge"),
+            Text::tr("Показать индикаторы"), Check | Checked);
+    b.entry(view, QStringLiteral("Show_oscillogram"), Text::tr("&Display oscillogram"),
+            Text::tr("Показать осциллограмму"), Check, QStyle::SP_ComputerIcon);
+    b.entry(view, QStringLiteral("Record_link_quality"), Text::tr("Record &link quality"),
+            Text::tr("Записывать качество связи в осциллограмму"), Check);
+    QAction* mark = b.entry(view, QStringLiteral("Mark"), Text::tr("&Mark"),
+                            Text::tr("Отметить момент на осциллограмме"), Disabled);
     mark->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
     b.separator(view, QStringLiteral("N1"));
-    b.entry(view, QStringLiteral("ClearAlloscillogram"), QStringLiteral("Clear &oscillogram data"),
-            QStringLiteral("Стереть все данные из осциллограммы"));
-    b.entry(view, QStringLiteral("Show_debug"), QStringLiteral("Show debug info"),
-            QStringLiteral("Показать окно с отладочной информацией"), Checkable | Hidden);
+    b.entry(view, QStringLiteral("ClearAlloscillogram"), Text::tr("Clear &oscillogram data"),
+            Text::tr("Стереть все данные из осциллограммы"));
+    b.entry(view, QStringLiteral("Show_debug"), Text::tr("Show debug info"),
+            Text::tr("Показать окно с отладочной информацией"), Checkable | Hidden);
 
-    QMenu* settings = b.submenu(bar, QStringLiteral("Settings"), QStringLiteral("Se&ttings"),
-                                QStringLiteral("Настройка"));
-    b.entry(settings, QStringLiteral("Communication"), QStringLiteral("&Set com-port"),
-            QStringLiteral("Выбор сом-порта"), None, QStyle::SP_DriveNetIcon);
-    b.entry(settings, QStringLiteral("Reconnect1"), QStringLiteral("&Reconnect"),
-            QStringLiteral("Выполнить повторное подключение к ECU и инициализацию"));
-    b.entry(settings, QStringLiteral("Auto_reconnect"), QStringLiteral("Reconnect &automatically"),
-            QStringLiteral("Автоматически переподключаться после обрыва связи"), Check | Checked);
+    QMenu* settings =
+        b.submenu(bar, QStringLiteral("Settings"), Text::tr("Se&ttings"), Text::tr("Настройка"));
+    b.entry(settings, QStringLiteral("Communication"), Text::tr("&Set com-port"),
+            Text::tr("Выбор сом-порта"), None, QStyle::SP_DriveNetIcon);
+    b.entry(settings, QStringLiteral("Reconnect1"), Text::tr("&Reconnect"),
+            Text::tr("Выполнить повторное подключение к ECU и инициализацию"));
+    b.entry(settings, QStringLiteral("Auto_reconnect"), Text::tr("Reconnect &automatically"),
+            Text::tr("Автоматически переподключаться после обрыва связи"), Check | Checked);
     b.entry(settings, QStringLiteral("Osc_saveandclear"),
-            QStringLiteral("&Oscillogram autosave and clear"),
-            QStringLiteral("Автоматическое сохранение сохранение и очистка осциллогаммы"), Check);
-    b.entry(settings, QStringLiteral("Packed_record"), QStringLiteral("&Packed Oscillogram record"),
-            QStringLiteral("Использовать упакованный формат данных"), Check);
-    b.entry(settings, QStringLiteral("Noise_filter"), QStringLiteral("&Noise filter"),
-            QStringLiteral("Фильтр помех"), Disabled);
-    b.entry(settings, QStringLiteral("Collect_overmax"),
-            QStringLiteral("&Collect over-max packets"),
-            QStringLiteral("Записывать аномальные пакеты в лог"), Check);
-    b.entry(settings, QStringLiteral("Collect_debug"), QStringLiteral("Collect debug info"),
-            QStringLiteral("Включить запись отладочной информации"), Checkable);
-    b.entry(settings, QStringLiteral("Scan_unknown_sensors"),
-            QStringLiteral("Scan for unknown sensors"),
-            QStringLiteral("Сканировать на наличие расширений в Mopa-протоколе"));
-    b.entry(settings, QStringLiteral("Dark_look"), QStringLiteral("&Dark look"),
-            QStringLiteral("Тёмное оформление окон"), Check);
+            Text::tr("&Oscillogram autosave and clear"),
+            Text::tr("Автоматическое сохранение сохранение и очистка осциллогаммы"), Check);
+    b.entry(settings, QStringLiteral("Packed_record"), Text::tr("&Packed Oscillogram record"),
+            Text::tr("Использовать упакованный формат данных"), Check);
+    b.entry(settings, QStringLiteral("Noise_filter"), Text::tr("&Noise filter"),
+            Text::tr("Фильтр помех"), Disabled);
+    b.entry(settings, QStringLiteral("Collect_overmax"), Text::tr("&Collect over-max packets"),
+            Text::tr("Записывать аномальные пакеты в лог"), Check);
+    b.entry(settings, QStringLiteral("Collect_debug"), Text::tr("Collect debug info"),
+            Text::tr("Включить запись отладочной информации"), Checkable);
+    b.entry(settings, QStringLiteral("Scan_unknown_sensors"), Text::tr("Scan for unknown sensors"),
+            Text::tr("Сканировать на наличие расширений в Mopa-протоколе"));
+    b.entry(settings, QStringLiteral("Dark_look"), Text::tr("&Dark look"),
+            Text::tr("Тёмное оформление окон"), Check);
+    // One of three, stored and used from the next start (the main window keeps the
+    // choice). Each language is named in itself, so that it is found in any of them.
+    QMenu* language = b.submenu(settings, QStringLiteral("Language"), Text::tr("&Language"),
+                                Text::tr("Язык интерфейса"));
+    auto* languages = new QActionGroup(language);
+    for (QAction* a :
+         {b.entry(language, QStringLiteral("Language_default"),
+                  Text::tr("English captions, Russian hints"),
+                  Text::tr("Английские надписи, русские подсказки"), Checkable | Checked),
+          b.entry(language, QStringLiteral("Language_en"), ZV_NAME(QStringLiteral("English")),
+                  Text::tr("Весь интерфейс на английском"), Checkable),
+          b.entry(language, QStringLiteral("Language_ru"), ZV_NAME(QStringLiteral("Русский")),
+                  Text::tr("Весь интерфейс на русском"), Checkable)})
+        languages->addAction(a);
+    b.separator(language, QStringLiteral("N3"));
+    b.entry(language, QStringLiteral("Language_note"), Text::tr("Takes effect at the next start"),
+            QString(), Disabled);
 
     // Standard keys that none of the menu's letters use.
     menu.action(QStringLiteral("Exit1"))->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
@@ -277,7 +298,7 @@ MainMenu BuildMainMenu(QMenuBar* bar) {
     menu.action(QStringLiteral("LoadOscillogram1"))
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
 
-    b.entry(bar, QStringLiteral("About"), QStringLiteral("A&bout"), QStringLiteral("О программе"));
+    b.entry(bar, QStringLiteral("About"), Text::tr("A&bout"), Text::tr("О программе"));
     return menu;
 }
 

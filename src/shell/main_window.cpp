@@ -2,6 +2,8 @@
 
 #include "oscillo/oscillogram_window.h"
 #include "oscillo/oscillogram_windows.h"
+#include "protocol/commands.h"
+#include "protocol/file_text.h"
 #include "protocol/version.h"
 #include "serial/port_dialog.h"
 #include "serial/port_names.h"
@@ -10,6 +12,7 @@
 #include "shell/debug_window.h"
 #include "shell/detection_window.h"
 #include "shell/error_report.h"
+#include "shell/language.h"
 #include "shell/qt_prompts.h"
 #include "shell/raised_label.h"
 #include "shell/screen_fit.h"
@@ -43,9 +46,6 @@ namespace {
 constexpr int NotActiveHeight = 30; // the client area with the label alone
 constexpr int PanelWidth = 415;     // the registers box's right edge
 
-// What to do about a closed port, after "Port not open.".
-const QString PortAdvice = QStringLiteral("Choose Settings \u2192 Set com-port, then Reconnect.");
-
 // The client area: keeps the "not active" label over all of it.
 class ClientArea : public QWidget {
 public:
@@ -70,8 +70,7 @@ public:
 };
 
 QString detectCaptionText(DetectCaption caption) {
-    return caption == DetectCaption::Scanning ? QStringLiteral("Scanning")
-                                              : QStringLiteral("Detecting...");
+    return caption == DetectCaption::Scanning ? TForm1::tr("Scanning") : TForm1::tr("Detecting...");
 }
 
 } // namespace
@@ -80,12 +79,12 @@ TForm1::TForm1(Services services, QWidget* parent)
     : QMainWindow(parent), m_services(std::move(services)) {
     Q_INIT_RESOURCE(shell);
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("Zedo Vudera v" ZV_VERSION));
+    setWindowTitle(QStringLiteral(ZV_NAME("Zedo Vudera v") ZV_VERSION));
     setWindowIcon(QIcon(QStringLiteral(":/zedovudera/icon.png")));
     ApplyLook(Look::Classic);
     KeepDesigned(this, QPalette::Window, SkyBlueRgb, Designed::Surface);
     setAutoFillBackground(true);
-    setFont(PixelFont(QStringLiteral("MS Sans Serif"), 11));
+    setFont(PixelFont(ZV_NAME(QStringLiteral("MS Sans Serif")), 11));
     setMaximumWidth(MaxWidth);
 
     m_prompts = m_services.prompts;
@@ -116,17 +115,16 @@ TForm1::TForm1(Services services, QWidget* parent)
     setCentralWidget(scroller);
 
     cxLabel_NotActiveMod =
-        new RaisedLabel(QStringLiteral("This module is not active. Check connection."), m_client);
+        new RaisedLabel(tr("This module is not active. Check connection."), m_client);
     cxLabel_NotActiveMod->setObjectName(QStringLiteral("cxLabel_NotActiveMod"));
-    cxLabel_NotActiveMod->setToolTip(
-        QStringLiteral("Активные модули не обнаружены. Проверьте соединение."));
+    cxLabel_NotActiveMod->setToolTip(tr("Активные модули не обнаружены. Проверьте соединение."));
     cxLabel_NotActiveMod->setFont(PixelFont(QStringLiteral("Arial"), 21));
     cxLabel_NotActiveMod->setAlignment(Qt::AlignCenter);
     KeepDesigned(cxLabel_NotActiveMod, QPalette::WindowText, 0xFF0000, Designed::Ink);
     client->fill = cxLabel_NotActiveMod;
 
     // The whole menu fits the window's width in one row.
-    menuBar()->setFont(PixelFont(QStringLiteral("MS Sans Serif"), 11));
+    menuBar()->setFont(PixelFont(ZV_NAME(QStringLiteral("MS Sans Serif")), 11));
     m_menu = BuildMainMenu(menuBar());
     StyleMenuBar(menuBar(), m_menu.action(QStringLiteral("Start")));
     ShowComingNotesOn(menuBar());
@@ -397,6 +395,26 @@ void TForm1::bindMenu() {
     onTriggered(QStringLiteral("Dark_look"), [this] {
         ApplyLook(action(QStringLiteral("Dark_look"))->isChecked() ? Look::Dark : Look::Classic);
     });
+    bindLanguage();
+}
+
+// The stored language is checked; a choice is stored with the port when the window
+// closes and used from the next start (the menu says so).
+void TForm1::bindLanguage() {
+    const std::pair<const char*, InterfaceLanguage> choices[] = {
+        {"Language_default", InterfaceLanguage::Default},
+        {"Language_en", InterfaceLanguage::English},
+        {"Language_ru", InterfaceLanguage::Russian},
+    };
+    m_language = LoadLanguage(SettingsKeyPath, m_services.configDir);
+    for (const auto& [name, language] : choices) {
+        QAction* a = action(QLatin1String(name));
+        a->setChecked(language == m_language);
+        connect(a, &QAction::triggered, this, [this, language = language] {
+            m_language = language;
+            m_languageChosen = true;
+        });
+    }
 }
 
 // ---- handlers
@@ -439,7 +457,7 @@ void TForm1::FormKeyDown(KeyCode key) {
         m_session->goIdle(); // ends a running scan without a question
         return;
     }
-    if (m_prompts->confirm(QStringLiteral("Exit now?")))
+    if (m_prompts->confirm(tr("Exit now?")))
         close();
 }
 
@@ -462,19 +480,19 @@ void TForm1::GetCUErrorsClick() {
 void TForm1::ClearCUErrorsClick() {
     const SessionStatus s = m_session->status();
     if (!s.portActive) {
-        ReportError(QStringLiteral("Port not open.\n") + PortAdvice);
+        ReportError(tr("Port not open.\nChoose Settings \u2192 Set com-port, then Reconnect."));
         return;
     }
     // Clearing cannot be taken back: the codes are the record of what went wrong.
-    const QString unit = s.shortName[std::size_t(s.currentModule)].trimmed();
-    if (!m_prompts->confirmSafe(QStringLiteral("Clear the stored fault codes of the ") + unit +
-                                QStringLiteral("? This cannot be undone.")))
+    const QString unit = ModuleText(s.shortName[std::size_t(s.currentModule)]).trimmed();
+    if (!m_prompts->confirmSafe(
+            tr("Clear the stored fault codes of the %1? This cannot be undone.").arg(unit)))
         return;
     m_session->clearFaults();
 }
 
 void TForm1::ExitClick() {
-    if (m_prompts->confirm(QStringLiteral("Exit now?")))
+    if (m_prompts->confirm(tr("Exit now?")))
         close();
 }
 
@@ -595,7 +613,8 @@ void TForm1::LoadSettings(const QString& keyPath) {
 }
 
 void TForm1::StoreSettings(const QString& keyPath) {
-    ::StoreSettings(keyPath, Port(), m_services.configDir);
+    ::StoreSettings(keyPath, Port(), m_services.configDir,
+                    m_languageChosen ? StoredLanguage(m_language) : QString());
 }
 
 void TForm1::setPort(int number) {
@@ -707,7 +726,7 @@ LinkStatusView TForm1::statusView() const {
     }
     v.note = s.deviceNote;
     if (s.modulePresent())
-        v.unit = s.shortName[std::size_t(s.currentModule)].trimmed();
+        v.unit = ModuleText(s.shortName[std::size_t(s.currentModule)]).trimmed();
     if (s.portLost)
         v.activity = menuState().isOn(MenuState::Auto_reconnect) ? LinkActivity::Reconnecting
                                                                  : LinkActivity::Lost;

@@ -9,6 +9,7 @@
 #include "shell/about_window.h"
 #include "shell/debug_window.h"
 #include "shell/detection_window.h"
+#include "shell/language.h"
 #include "shell/main_menu.h"
 
 #include <QMainWindow>
@@ -168,8 +169,11 @@ private:
     void showValues();
     // The session finished its closing steps: the settings, the problems, the windows.
     void sessionClosed(const QStringList& problems);
+    void bindLanguage();
 
     Services m_services;
+    InterfaceLanguage m_language = InterfaceLanguage::Default; // as the menu shows it
+    bool m_languageChosen = false; // chosen in this run: stored when the window closes
     std::unique_ptr<Prompts> m_ownPrompts;
     Prompts* m_prompts = nullptr;
     std::unique_ptr<Session> m_session;

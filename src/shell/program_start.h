@@ -1,5 +1,7 @@
 #pragma once
 
+#include "protocol/file_text.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -26,7 +28,7 @@ const std::vector<HeadlessMode>& HeadlessModes();
 
 // The one line printed when no display can be reached, and the exit status.
 inline const char* const NoDisplayMessage =
-    "zedovudera needs a graphical display; run it on a desktop, or with xvfb-run";
+    ZV_FILE_TEXT("zedovudera needs a graphical display; run it on a desktop, or with xvfb-run");
 constexpr int NoDisplayStatus = 2;
 
 // Whether the environment names a display Qt can use: a platform chosen

@@ -3,11 +3,15 @@
 #include <QLabel>
 
 // A label drawn in a raised style: the text over a light copy of itself one
-// pixel down and to the right.
+// pixel down and to the right. A line longer than the label (another language, a font
+// wider than the designer's) is drawn in a smaller size rather than cut.
 class RaisedLabel : public QLabel {
     Q_OBJECT
 public:
     explicit RaisedLabel(const QString& text, QWidget* parent = nullptr);
+
+    // The font the text is drawn in: the label's own, or smaller so that it fits.
+    QFont drawnFont() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

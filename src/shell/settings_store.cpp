@@ -6,6 +6,7 @@
 #include "protocol/write_destination.h"
 #include "serial/port_names.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,7 +17,13 @@
 
 namespace {
 
+// The reasons a store failed, shown after "Failed to store settings".
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(TRegistry)
+};
+
 const QString PortValue = QStringLiteral("Port");
+const QString LanguageValue = QStringLiteral("Language");
 const QString Section = QStringLiteral("Communication");
 
 [[noreturn]] void fail(const QString& why) {
@@ -62,12 +69,12 @@ bool TRegistry::OpenKey(const QString& key, bool canCreate) {
         if (to.exists() && !QFileInfo(rootFile()).isWritable())
             return false;
     } else if (QFileInfo(rootFile()).exists() && !QFileInfo(rootFile()).isFile()) {
-        fail(rootFile() + QStringLiteral(" is not a file")); // a named pipe would never end
+        fail(Text::tr("%1 is not a file").arg(rootFile())); // a named pipe would never end
     }
     const QStringList parts = key.split(QLatin1Char('\\'), Qt::SkipEmptyParts);
     auto settings = std::make_unique<QSettings>(rootFile(), QSettings::IniFormat);
     if (settings->status() != QSettings::NoError)
-        fail(QStringLiteral("cannot read ") + rootFile());
+        fail(Text::tr("cannot read %1").arg(rootFile()));
     const QString group = parts.join(QLatin1Char('/'));
     if (!group.isEmpty())
         settings->beginGroup(group);
@@ -83,21 +90,38 @@ void TRegistry::CloseKey() {
 
 int TRegistry::ReadInteger(const QString& name) const {
     if (!m_settings)
-        fail(QStringLiteral("no key open"));
+        fail(Text::tr("no key open"));
     const QVariant value = m_settings->value(name);
     // A list (a value with a comma) or anything else that is not a whole number.
     if (!value.isValid() || value.typeId() == QMetaType::QStringList)
-        fail(QStringLiteral("invalid value ") + name);
+        fail(Text::tr("invalid value %1").arg(name));
     bool ok = false;
     const int n = value.toString().trimmed().toInt(&ok);
     if (!ok)
-        fail(QStringLiteral("invalid value ") + name);
+        fail(Text::tr("invalid value %1").arg(name));
     return n;
 }
 
-void TRegistry::WriteInteger(const QString& name, int value) {
+QString TRegistry::ReadString(const QString& name) const {
     if (!m_settings)
-        fail(QStringLiteral("no key open"));
+        return {};
+    const QVariant value = m_settings->value(name);
+    if (!value.isValid() || value.typeId() == QMetaType::QStringList)
+        return {};
+    return value.toString();
+}
+
+void TRegistry::WriteInteger(const QString& name, int value) {
+    writeValue(name, QString::number(value));
+}
+
+void TRegistry::WriteString(const QString& name, const QString& value) {
+    writeValue(name, value);
+}
+
+void TRegistry::writeValue(const QString& name, const QString& value) {
+    if (!m_settings)
+        fail(Text::tr("no key open"));
     const QString path = QFileInfo(m_settings->fileName()).absoluteFilePath();
     const QString key = m_settings->group().isEmpty() ? name : m_settings->group() + '/' + name;
     const auto failed = [&path](const QString& reason) {
@@ -131,16 +155,15 @@ void TRegistry::WriteInteger(const QString& name, int value) {
         updated.setValue(key, value);
         updated.sync();
         if (updated.status() != QSettings::NoError)
-            failed(QStringLiteral("the new value could not be written"));
+            failed(Text::tr("the new value could not be written"));
     }
     QFile written(copy.fileName());
     if (!written.open(QIODevice::ReadOnly))
         failed(written.errorString());
     const QByteArray after = written.readAll();
     written.close();
-    if (QSettings(copy.fileName(), QSettings::IniFormat).value(key).toString() !=
-        QString::number(value))
-        failed(QStringLiteral("the new value could not be written (is the disk full?)"));
+    if (QSettings(copy.fileName(), QSettings::IniFormat).value(key).toString() != value)
+        failed(Text::tr("the new value could not be written (is the disk full?)"));
     AtomicFileWriter out(path);
     if (!out.open() || !out.write(after) || !out.commit())
         failed(out.reason());
@@ -189,16 +212,32 @@ int LoadSettings(const QString& keyPath, const QString& configDir) {
     }
 }
 
-void StoreSettings(const QString& keyPath, int port, const QString& configDir) {
+void StoreSettings(const QString& keyPath, int port, const QString& configDir,
+                   const QString& language) {
     try {
         TRegistry registry(configDir);
-        if (OpenSettingsKey(registry, keyPath, Section, true))
+        if (OpenSettingsKey(registry, keyPath, Section, true)) {
             StoreRegistry(registry, port);
+            if (!language.isEmpty())
+                registry.WriteString(LanguageValue, language);
+        }
     } catch (const EStoreSettings&) {
         throw;
     } catch (...) {
         throw EMopa(16);
     }
+}
+
+QString LoadLanguageSetting(const QString& keyPath, const QString& configDir) {
+    try {
+        TRegistry registry(configDir);
+        if (OpenSettingsKey(registry, keyPath, Section, false))
+            return registry.ReadString(LanguageValue);
+    } catch (...) {
+        // A store that cannot be read says so through the port's loading; the
+        // language is only the default then.
+    }
+    return {};
 }
 
 EStoreSettings::EStoreSettings(const QString& where)

@@ -2,6 +2,8 @@
 
 #include "protocol/packet_error.h"
 
+#include "protocol/file_text.h"
+
 #include <QString>
 
 #include <memory>
@@ -36,14 +38,19 @@ public:
 
     // Throws std::runtime_error when the value is missing or not an integer.
     int ReadInteger(const QString& name) const;
+    // The value as text; empty when it is missing or no single text (never throws).
+    QString ReadString(const QString& name) const;
     // Written through at once, whole or not at all: the store file is replaced
     // only by a copy that holds the value. Throws EStoreSettings when it cannot.
     void WriteInteger(const QString& name, int value);
+    void WriteString(const QString& name, const QString& value);
 
     static QString rootName(Root root);
     QString rootFile() const; // the file of the current root
 
 private:
+    void writeValue(const QString& name, const QString& value);
+
     QString m_dir;
     std::unique_ptr<QSettings> m_settings;
 };
@@ -74,7 +81,14 @@ private:
 int LoadSettings(const QString& keyPath, const QString& configDir = QString());
 // A store that cannot be opened for writing (see TRegistry::OpenKey) stores
 // nothing and says nothing; a write that fails after opening throws EStoreSettings.
-void StoreSettings(const QString& keyPath, int port, const QString& configDir = QString());
+// A language given (see shell/language.h) is stored beside the port, as "Language".
+void StoreSettings(const QString& keyPath, int port, const QString& configDir = QString(),
+                   const QString& language = QString());
+
+// The stored "Language" under keyPath\Communication as written; empty when there is
+// none or the store cannot be read. Never throws: a broken value means the default.
+QString LoadLanguageSetting(const QString& keyPath, const QString& configDir = QString());
 
 // The key path the main window uses.
-inline const QString SettingsKeyPath = QStringLiteral("HKEY_LOCAL_MACHINE\\Software\\ZedoVudera");
+inline const QString SettingsKeyPath =
+    ZV_NAME(QStringLiteral("HKEY_LOCAL_MACHINE\\Software\\ZedoVudera"));

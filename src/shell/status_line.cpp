@@ -1,5 +1,7 @@
 #include "shell/status_line.h"
 
+#include "protocol/screen_locale.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
@@ -9,7 +11,7 @@ namespace {
 constexpr int LineBytesPerSecond = 960;
 
 QString number(double v, int decimals) {
-    return QLocale::c().toString(v, 'f', decimals);
+    return ScreenLocale().toString(v, 'f', decimals);
 }
 
 QString shortDevice(const QString& device) {
@@ -21,21 +23,21 @@ QString shortDevice(const QString& device) {
 QString ActivityText(LinkActivity activity) {
     switch (activity) {
     case LinkActivity::NotConnected:
-        return QStringLiteral("not connected");
+        return StatusLine::tr("not connected");
     case LinkActivity::Idle:
-        return QStringLiteral("idle");
+        return StatusLine::tr("idle");
     case LinkActivity::Detecting:
-        return QStringLiteral("detecting");
+        return StatusLine::tr("detecting");
     case LinkActivity::Busy:
-        return QStringLiteral("busy");
+        return StatusLine::tr("busy");
     case LinkActivity::Streaming:
-        return QStringLiteral("streaming");
+        return StatusLine::tr("streaming");
     case LinkActivity::Scanning:
-        return QStringLiteral("scanning");
+        return StatusLine::tr("scanning");
     case LinkActivity::Lost:
-        return QStringLiteral("lost");
+        return StatusLine::tr("lost");
     case LinkActivity::Reconnecting:
-        return QStringLiteral("lost, waiting");
+        return StatusLine::tr("lost, waiting");
     }
     return QString();
 }
@@ -45,9 +47,10 @@ QString FiguresText(const LinkStatusView& v) {
         return QString();
     QString since = QStringLiteral("-");
     if (v.sinceLastFrameMs >= 0)
-        since = v.sinceLastFrameMs < 100000 ? number(v.sinceLastFrameMs / 1000.0, 1) + " s"
-                                            : QString::number(v.sinceLastFrameMs / 1000) + " s";
-    return QStringLiteral("%1 fr/s  %2/%3 B/s  %4 rej  %5")
+        since = StatusLine::tr("%1 s", "seconds")
+                    .arg(v.sinceLastFrameMs < 100000 ? number(v.sinceLastFrameMs / 1000.0, 1)
+                                                     : QString::number(v.sinceLastFrameMs / 1000));
+    return StatusLine::tr("%1 fr/s  %2/%3 B/s  %4 rej  %5")
         .arg(number(v.framesPerSecond, 1), number(v.bytesPerSecond, 0))
         .arg(LineBytesPerSecond)
         .arg(v.rejected)
@@ -103,10 +106,9 @@ void StatusLine::setStatus(const LinkStatusView& view) {
                      grey ? QColor(0x80, 0x80, 0x80) : palette().color(QPalette::WindowText));
         m_figures->setPalette(pal);
     }
-    m_figures->setToolTip(grey ? QStringLiteral("From the last stream; not live")
-                               : QStringLiteral("Frames per second, bytes per second of the "
-                                                "line's 960, rejected frames, time since the "
-                                                "last good frame"));
+    m_figures->setToolTip(grey ? tr("From the last stream; not live")
+                               : tr("Frames per second, bytes per second of the line's 960, "
+                                    "rejected frames, time since the last good frame"));
 }
 
 QString StatusLine::whereText() const {

@@ -71,8 +71,8 @@ void IndicatorPanel::showGauge(int row, QGroupBox* box, int top) {
         // that a dark look turns them round.
         gauge->setColors(rgb(r.Color1), rgb(r.Color2));
         gauge->setRange(r.Min, r.Max);
-        gauge->setCaptionFormat(r.Display);
-        gauge->setToolTip(r.Hint);
+        gauge->setCaptionFormat(RegisterText(r.Display));
+        gauge->setToolTip(RegisterText(r.Hint));
         m_gauges[row] = gauge;
     }
     m_gauges[row]->setGeometry(GaugeLeft, top, GaugeWidth, GaugeHeight);
@@ -86,11 +86,11 @@ void IndicatorPanel::showLamp(int row, QGroupBox* box, int top) {
         lamp->setObjectName(QStringLiteral("Lamp%1").arg(row));
         lamp->setColors(QColor(0x00, 0xFF, 0x00), QColor(0x00, 0x80, 0x00));
         lamp->setOn(false);
-        lamp->setToolTip(r.Hint);
+        lamp->setToolTip(RegisterText(r.Hint));
         m_lamps[row] = lamp;
     }
     if (!m_captions[row]) {
-        auto* caption = new LampCaption(r.Display, box);
+        auto* caption = new LampCaption(RegisterText(r.Display), box);
         caption->setObjectName(QStringLiteral("Caption%1").arg(row));
         m_captions[row] = caption;
     }

@@ -3,6 +3,7 @@
 #include "protocol/commands.h"
 #include "protocol/look_colours.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QGroupBox>
 #include <QPainter>
@@ -63,7 +64,7 @@ void redCaption(QGroupBox* box) {
 
 ModuleBoxes CreateModuleBoxes(int module, QWidget* client) {
     ModuleBoxes boxes;
-    auto* box = new PanelBox(Module(module).ShortName, client);
+    auto* box = new PanelBox(ModuleText(Module(module).ShortName), client);
     box->setObjectName(QStringLiteral("ModuleBox%1").arg(module));
     redCaption(box);
     box->setGeometry(0, 0, client ? client->width() : 0, 20);
@@ -71,7 +72,7 @@ ModuleBoxes CreateModuleBoxes(int module, QWidget* client) {
         new TopAlign(box, client);
     box->hide();
 
-    auto* registers = new PanelBox(QStringLiteral(" Registers "), box);
+    auto* registers = new PanelBox(QCoreApplication::translate("ModuleBoxes", " Registers "), box);
     registers->setObjectName(QStringLiteral("RegistersBox%1").arg(module));
     redCaption(registers);
     registers->setGeometry(235, 6, 180, 10);

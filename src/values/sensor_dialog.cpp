@@ -1,5 +1,8 @@
 #include "values/sensor_dialog.h"
 
+#include "protocol/commands.h"
+#include "protocol/registers.h"
+
 #include <QCloseEvent>
 #include <QListWidget>
 #include <QPushButton>
@@ -11,7 +14,7 @@ constexpr int ItemHeight = 13;
 } // namespace
 
 TSelectSensorDlg::TSelectSensorDlg(const QString& shortName, QWidget* parent) : QDialog(parent) {
-    setWindowTitle(QStringLiteral("Sensors - ") + shortName);
+    setWindowTitle(tr("Sensors - %1").arg(ModuleText(shortName)));
     resize(198, 299);
     setMaximumSize(198, 299);
     QPalette pal = palette();
@@ -32,13 +35,13 @@ TSelectSensorDlg::TSelectSensorDlg(const QString& shortName, QWidget* parent) : 
             Changed = true;
     });
 
-    OKBtn = new QPushButton(QStringLiteral("OK"), this);
+    OKBtn = new QPushButton(tr("OK"), this);
     OKBtn->setObjectName(QStringLiteral("OKBtn"));
     OKBtn->setGeometry(13, 271, 75, 25);
     OKBtn->setDefault(true);
     connect(OKBtn, &QPushButton::clicked, this, &TSelectSensorDlg::OKBtnClick);
 
-    CancelBtn = new QPushButton(QStringLiteral("Cancel"), this);
+    CancelBtn = new QPushButton(tr("Cancel"), this);
     CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
     CancelBtn->setGeometry(110, 271, 75, 25);
     connect(CancelBtn, &QPushButton::clicked, this, &TSelectSensorDlg::reject);
@@ -51,7 +54,7 @@ void TSelectSensorDlg::clearItems() {
 
 int TSelectSensorDlg::addItem(const QString& name) {
     const QScopedValueRollback filling(m_filling, true);
-    auto* item = new QListWidgetItem(name);
+    auto* item = new QListWidgetItem(RegisterText(name));
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
     item->setCheckState(Qt::Checked);
     item->setSizeHint(QSize(0, ItemHeight));

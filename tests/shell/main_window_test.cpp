@@ -107,6 +107,13 @@ const Entry MenuTable[] = {
     {"Scan_unknown_sensors", "Scan for unknown sensors",
      "Сканировать на наличие расширений в Mopa-протоколе", 0},
     {"Dark_look", "&Dark look", "Тёмное оформление окон", Checkable},
+    {"Language", "&Language", "Язык интерфейса", Sub},
+    {"Language_default", "English captions, Russian hints", "Английские надписи, русские подсказки",
+     Checkable | Checked},
+    {"Language_en", "English", "Весь интерфейс на английском", Checkable},
+    {"Language_ru", "Русский", "Весь интерфейс на русском", Checkable},
+    {"N3", "", "", Separator},
+    {"Language_note", "Takes effect at the next start", "", Disabled},
     {"About", "A&bout", "О программе", Bar},
 };
 

@@ -1,7 +1,7 @@
 // Writes a picture of the active tests window beside the main window while an automatic
 // power balance cuts cylinder 1 of the unit simulator's engine, for the README:
-// zv-screenshot-active OUT.png (run with QT_QPA_PLATFORM=offscreen, and QT_SCALE_FACTOR=2
-// for a sharp picture).
+// zv-screenshot-active [--language ru|en] OUT.png (run with QT_QPA_PLATFORM=offscreen, and
+// QT_SCALE_FACTOR=2 for a sharp picture).
 #include "screenshot_setup.h"
 
 #include "active/active_window.h"
@@ -21,12 +21,14 @@
 #include <cstdio>
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: zv-screenshot-active OUT.png\n");
+    InterfaceLanguage language = InterfaceLanguage::Default;
+    if (!TakeLanguageOption(argc, argv, &language) || argc != 2) {
+        std::fprintf(stderr, "usage: zv-screenshot-active [--language ru|en] OUT.png\n");
         return 2;
     }
     const ScreenshotHome home;
     ZvApplication app(argc, argv);
+    ApplyLanguage(language);
     const QString out = QDir::current().absoluteFilePath(QString::fromLocal8Bit(argv[1]));
     QDir::setCurrent(home.path());
 

@@ -2,8 +2,10 @@
 // README and the user guide (run with QT_QPA_PLATFORM=offscreen, and
 // QT_SCALE_FACTOR=2 for a sharp picture):
 //
-//   zv-screenshot-main [--dark] [--dark-desktop] [--report REPORT.png] OUT.png
+//   zv-screenshot-main [--language ru|en] [--dark] [--dark-desktop] [--report REPORT.png]
+//                      OUT.png
 //
+// --language      the interface in one language (Settings → Language)
 // --dark          the program's dark look (Settings → Dark look)
 // --dark-desktop  a dark desktop theme around the program (Fusion, dark palette)
 // --report        also the report window after the start-up's reading
@@ -23,8 +25,12 @@
 #include <cstdio>
 
 int main(int argc, char** argv) {
+    InterfaceLanguage language = InterfaceLanguage::Default;
+    if (!TakeLanguageOption(argc, argv, &language))
+        return 2;
     const ScreenshotHome home(true);
     ZvApplication app(argc, argv);
+    ApplyLanguage(language);
     bool dark = false;
     QString out;
     QString reportOut;
@@ -45,8 +51,8 @@ int main(int argc, char** argv) {
         }
     }
     if (out.isEmpty()) {
-        std::fprintf(stderr, "usage: zv-screenshot-main [--dark] [--dark-desktop] "
-                             "[--report REPORT.png] OUT.png\n");
+        std::fprintf(stderr, "usage: zv-screenshot-main [--language ru|en] [--dark] "
+                             "[--dark-desktop] [--report REPORT.png] OUT.png\n");
         return 2;
     }
     QDir::setCurrent(home.path());

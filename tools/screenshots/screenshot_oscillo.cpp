@@ -1,11 +1,11 @@
 // Renders an engine unit's oscillogram window after a minute of a simulated stream:
-//   zv-screenshot-oscillo [--dark] OUT.png [width height] [--measure] [--legend] [--editor]
-// --dark draws it in the program's dark look. With --measure the picture shows a
-// measurement made as a user makes it: a double click on the chart, then the line's
-// end dragged to a later moment. --legend shows the series list; --editor pictures the
-// series editor instead of the window.
-// Every register of the engine unit is selected; values and lamps come as the converters
-// record them (a lamp adds its two points only when it changes).
+//   zv-screenshot-oscillo [--language ru|en] [--dark] OUT.png [width height] [--measure]
+//                         [--legend] [--editor]
+// --language shows the interface in one language. --dark draws it in the program's dark look. With
+// --measure the picture shows a measurement made as a user makes it: a double click on the chart,
+// then the line's end dragged to a later moment. --legend shows the series list; --editor pictures
+// the series editor instead of the window. Every register of the engine unit is selected; values
+// and lamps come as the converters record them (a lamp adds its two points only when it changes).
 
 #include "screenshot_setup.h"
 
@@ -29,17 +29,20 @@
 #include <vector>
 
 int main(int argc, char** argv) {
+    InterfaceLanguage language = InterfaceLanguage::Default;
+    if (!TakeLanguageOption(argc, argv, &language))
+        return 2;
     const ScreenshotHome home;
     QApplication app(argc, argv);
+    ApplyLanguage(language);
     const bool dark = argc > 1 && QLatin1String(argv[1]) == QLatin1String("--dark");
     if (dark) {
         --argc;
         ++argv;
     }
     if (argc < 2) {
-        std::fprintf(stderr,
-                     "usage: zv-screenshot-oscillo [--dark] OUT.png [width height] [--measure] "
-                     "[--legend] [--editor]\n");
+        std::fprintf(stderr, "usage: zv-screenshot-oscillo [--language ru|en] [--dark] OUT.png "
+                             "[width height] [--measure] [--legend] [--editor]\n");
         return 2;
     }
     ApplyLook(dark ? Look::Dark : Look::Classic);
@@ -54,7 +57,8 @@ int main(int argc, char** argv) {
 
     TFormOscillo window(nullptr);
     KeepDesigned(window.OsciTools_Panel, QPalette::Window, look::SkyBlue, Designed::Surface);
-    window.setWindowTitle(QStringLiteral("Oscillogramm - ") + Module(ModuleEcu).ShortName);
+    window.setWindowTitle(QCoreApplication::translate("OscilloController", "Oscillogramm - %1")
+                              .arg(ModuleText(Module(ModuleEcu).ShortName)));
     const std::vector<int> rows = SelectEveryEcuSeries(window.recording());
     const auto range = RegisterRange(ModuleEcu);
 

@@ -12,6 +12,7 @@
 #include <QPixmap>
 
 #include <cstdio>
+#include <cstring>
 
 ScreenshotHome::ScreenshotHome(bool laptopScreen) {
     qputenv("XDG_CONFIG_HOME", m_dir.path().toUtf8());
@@ -72,6 +73,25 @@ QPalette DarkDesktopPalette() {
     for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
         p.setColor(QPalette::Disabled, role, QColor(0x7F, 0x7F, 0x7F));
     return p;
+}
+
+bool TakeLanguageOption(int& argc, char** argv, InterfaceLanguage* language) {
+    *language = InterfaceLanguage::Default;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--language") != 0)
+            continue;
+        const QString value = i + 1 < argc ? QString::fromLocal8Bit(argv[i + 1]) : QString();
+        if (value != QLatin1String("ru") && value != QLatin1String("en")) {
+            std::fprintf(stderr, "--language takes ru or en\n");
+            return false;
+        }
+        *language = LanguageFromStored(value);
+        for (int j = i; j + 2 <= argc; ++j)
+            argv[j] = argv[j + 2];
+        argc -= 2;
+        return true;
+    }
+    return true;
 }
 
 int SavePicture(const QImage& picture, const QString& out) {

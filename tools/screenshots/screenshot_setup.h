@@ -4,6 +4,8 @@
 // directory on the offscreen platform, the unit simulator as the program's COM port, a dark
 // desktop theme, and writing the picture.
 
+#include "shell/language.h"
+
 #include <QPalette>
 #include <QString>
 #include <QTemporaryDir>
@@ -52,6 +54,11 @@ private:
     std::unique_ptr<QtPrompts> m_prompts;
     std::unique_ptr<TForm1> m_form;
 };
+
+// "--language ru" or "--language en" taken out of the command line (the program's own
+// interface without it), for ApplyLanguage once the application object exists. False,
+// with a message, when the language is none of these.
+bool TakeLanguageOption(int& argc, char** argv, InterfaceLanguage* language);
 
 // A dark desktop theme as Fusion brings it.
 QPalette DarkDesktopPalette();

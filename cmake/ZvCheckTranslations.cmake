@@ -1,0 +1,33 @@
+# cmake -DLRELEASE=... -DTS_FILES="a.ts;b.ts" -DOUT_DIR=... -DSTRICT=ON -P ZvCheckTranslations.cmake
+# Runs lrelease on every .ts file (into OUT_DIR, never beside the sources) and fails when
+# it reports an unfinished or an untranslated entry. With STRICT off it only reports.
+file(MAKE_DIRECTORY "${OUT_DIR}")
+set(incomplete "")
+foreach(ts IN LISTS TS_FILES)
+  get_filename_component(name "${ts}" NAME_WE)
+  execute_process(COMMAND "${LRELEASE}" "${ts}" -qm "${OUT_DIR}/${name}.qm"
+    OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "lrelease failed on ${ts}:\n${out}${err}")
+  endif()
+  if(NOT out MATCHES "Generated ([0-9]+) translation\\(s\\) \\(([0-9]+) finished and ([0-9]+) unfinished\\)")
+    message(FATAL_ERROR "lrelease said nothing about ${ts}:\n${out}${err}")
+  endif()
+  set(generated ${CMAKE_MATCH_1})
+  set(unfinished ${CMAKE_MATCH_3})
+  set(untranslated 0)
+  if(out MATCHES "Ignored ([0-9]+) untranslated")
+    set(untranslated ${CMAKE_MATCH_1})
+  endif()
+  message(STATUS "${name}: ${generated} translations, ${unfinished} unfinished, "
+                 "${untranslated} untranslated")
+  if(generated EQUAL 0 OR unfinished GREATER 0 OR untranslated GREATER 0)
+    list(APPEND incomplete "${name}")
+  endif()
+endforeach()
+if(incomplete)
+  if(STRICT)
+    message(FATAL_ERROR "Not finished: ${incomplete} (lrelease's report above)")
+  endif()
+  message(STATUS "Not finished: ${incomplete} (not strict: ZV_TRANSLATIONS_COMPLETE is OFF)")
+endif()
