@@ -18,9 +18,10 @@ namespace {
 // As many links as the kernel follows in one path.
 constexpr int MaxLinks = 40;
 
-QString tr(const char* text) {
-    return QCoreApplication::translate("WriteDestination", text);
-}
+// The reasons below are shown in the messages of a failed save.
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(WriteDestination)
+};
 
 void closeFd(int& fd) {
     if (fd >= 0)
@@ -64,16 +65,16 @@ WriteDestination::~WriteDestination() {
 
 QString WriteDestination::notAFile(mode_t mode) {
     if (S_ISDIR(mode))
-        return tr("it is a folder");
+        return Text::tr("it is a folder");
     if (S_ISCHR(mode) || S_ISBLK(mode))
-        return tr("it is a device, not a file");
+        return Text::tr("it is a device, not a file");
     if (S_ISFIFO(mode))
-        return tr("it is a named pipe, not a file");
+        return Text::tr("it is a named pipe, not a file");
     if (S_ISSOCK(mode))
-        return tr("it is a socket, not a file");
+        return Text::tr("it is a socket, not a file");
     if (S_ISLNK(mode))
-        return tr("a link took its place while it was being written");
-    return tr("it is not an ordinary file");
+        return Text::tr("a link took its place while it was being written");
+    return Text::tr("it is not an ordinary file");
 }
 
 bool WriteDestination::fail(const QString& reason) {
@@ -126,7 +127,7 @@ bool WriteDestination::walk(const QByteArray& path) {
             if (++links > MaxLinks)
                 return failErrno(ELOOP);
             if (plantedByAnother(m_folder, st))
-                return fail(tr("it is a link another user made in a shared folder, and such "
+                return fail(Text::tr("it is a link another user made in a shared folder, and such "
                                "links are not followed"));
             char target[PATH_MAX + 1];
             const ssize_t n = ::readlinkat(m_folder, entry.constData(), target, PATH_MAX);

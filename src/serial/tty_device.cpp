@@ -215,11 +215,13 @@ void closeExclusive(int fd) {
 
 namespace {
 
-QString tr(const char* text) {
-    return QCoreApplication::translate("SerialPort", text);
-}
+// The reasons an open failed, as the error report shows them.
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(SerialPort)
+};
 
-// What path leads to when it is no serial port, in a sentence; empty otherwise.
+// What path leads to when it is no serial port, in a sentence; empty otherwise. A link
+// says where it leads, in a sentence of its own so that each reads whole when translated.
 QString notASerialPort(const QString& path, int err) {
     const QByteArray native = QFile::encodeName(path);
     const QFileInfo info(path);
@@ -227,44 +229,48 @@ QString notASerialPort(const QString& path, int err) {
     if (::stat(native.constData(), &st) != 0) {
         // A link whose device is not there: say where it leads.
         if (errno == ENOENT && info.isSymLink())
-            return tr("It leads to %1, which is not there.").arg(info.symLinkTarget());
+            return Text::tr("It leads to %1, which is not there.").arg(info.symLinkTarget());
         return {};
     }
-    const QString what =
-        info.isSymLink() ? tr("It leads to %1, which").arg(info.canonicalFilePath()) : tr("It");
+    const bool link = info.isSymLink();
+    const auto say = [&](const QString& plain, const QString& viaLink) {
+        return link ? viaLink.arg(info.canonicalFilePath()) : plain;
+    };
     if (S_ISREG(st.st_mode))
-        return tr("%1 is a file, not a serial port.").arg(what);
+        return say(Text::tr("It is a file, not a serial port."),
+                   Text::tr("It leads to %1, which is a file, not a serial port."));
     if (S_ISDIR(st.st_mode))
-        return tr("%1 is a folder, not a serial port.").arg(what);
+        return say(Text::tr("It is a folder, not a serial port."),
+                   Text::tr("It leads to %1, which is a folder, not a serial port."));
     if (S_ISFIFO(st.st_mode))
-        return tr("%1 is a named pipe, not a serial port.").arg(what);
+        return say(Text::tr("It is a named pipe, not a serial port."),
+                   Text::tr("It leads to %1, which is a named pipe, not a serial port."));
     if (S_ISSOCK(st.st_mode))
-        return tr("%1 is a socket, not a serial port.").arg(what);
+        return say(Text::tr("It is a socket, not a serial port."),
+                   Text::tr("It leads to %1, which is a socket, not a serial port."));
     if (S_ISBLK(st.st_mode) || (S_ISCHR(st.st_mode) && err == ENOTTY))
-        return tr("%1 is a device, but not a serial port.").arg(what);
+        return say(Text::tr("It is a device, but not a serial port."),
+                   Text::tr("It leads to %1, which is a device, but not a serial port."));
     return {};
 }
 
 } // namespace
 
 QString openFailureMessage(const QString& path, int err) {
-    QString message = QStringLiteral("Cannot open port '") + path + QStringLiteral("'");
     const QString notSerial = notASerialPort(path, err);
     if (!notSerial.isEmpty())
-        return message + QStringLiteral(". ") + notSerial;
+        return Text::tr("Cannot open port '%1'. %2").arg(path, notSerial);
     switch (err) {
     case EACCES:
     case EPERM:
-        message += QStringLiteral(". Your user may not use it: add it to the dialout group "
-                                  "(sudo adduser $USER dialout) and log in again.");
-        break;
+        return Text::tr("Cannot open port '%1'. Your user may not use it: add it to the dialout "
+                        "group (sudo adduser $USER dialout) and log in again.")
+            .arg(path);
     case EBUSY:
-        message += QStringLiteral(". Another program is using it.");
-        break;
+        return Text::tr("Cannot open port '%1'. Another program is using it.").arg(path);
     default:
-        break;
+        return Text::tr("Cannot open port '%1'").arg(path);
     }
-    return message;
 }
 
 } // namespace tty
