@@ -34,12 +34,11 @@ std::int64_t wholeMs(double v) {
     return std::isnan(v) ? 0 : static_cast<std::int64_t>(std::clamp(v, -lim, lim));
 }
 
-// The range the plot covers: the measurement's two ends where the window has a
-// measurement, else the time the chart shows.
+// The range the plot covers: the window's range for analysis (a Shift + drag range, else
+// the measurement's two ends), else the time the chart shows.
 TimeSpan rangeOf(const TFormOscillo& window) {
-    const MeasurementState m = window.measurement();
-    if (m.line)
-        return {std::min(m.line->x1, m.line->x2), std::max(m.line->x1, m.line->x2)};
+    if (const std::optional<TimeSpan> chosen = window.analysisRange())
+        return *chosen;
     const auto [lo, hi] = window.recording().timeRange();
     return {lo, hi};
 }
