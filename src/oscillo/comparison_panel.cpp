@@ -123,7 +123,8 @@ OscFileDialogs* ComparisonPanel::dialogs() {
 }
 
 bool ComparisonPanel::loadWithDialog() {
-    const QString path = dialogs()->openFile(&m_window, OscilloFileActions::OpenFilter(), QString());
+    const QString path =
+        dialogs()->openFile(&m_window, OscilloFileActions::OpenFilter(), QString());
     if (path.isEmpty())
         return false;
     const OscFileResult r = m_overlay.load(path);
