@@ -2592,5 +2592,9 @@ Keys on the chart: Left/Right move, +/- zoom, Home everything, End back to the l
         <source>CSV tables with semicolons, numbers as this system writes them (*.csv)</source>
         <translation>CSV tables with semicolons, numbers as this system writes them (*.csv)</translation>
     </message>
+    <message>
+        <source>the picture could not be drawn</source>
+        <translation>the picture could not be drawn</translation>
+    </message>
 </context>
 </TS>

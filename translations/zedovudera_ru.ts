@@ -2119,7 +2119,7 @@ Thanks to the mechanics who tried it on real cars.</source>
     </message>
     <message>
         <source>Start Self &amp;Learning</source>
-        <translation>Пуск само&amp;обучения</translation>
+        <translation>&amp;Самообучение</translation>
     </message>
     <message>
         <source>Выполнить цикл самообучения ECU</source>
@@ -2127,7 +2127,7 @@ Thanks to the mechanics who tried it on real cars.</source>
     </message>
     <message>
         <source>Time left</source>
-        <translation>Осталось</translation>
+        <translation>Остаток</translation>
     </message>
     <message>
         <source>Cylinder-%1</source>
@@ -2236,7 +2236,7 @@ Thanks to the mechanics who tried it on real cars.</source>
     <name>TDetectForm</name>
     <message>
         <source>Detecting...</source>
-        <translation>Поиск блоков...</translation>
+        <translation>Поиск...</translation>
     </message>
     <message>
         <source>Анализ электронных компонентов автомобиля...</source>
@@ -2252,7 +2252,7 @@ Thanks to the mechanics who tried it on real cars.</source>
     </message>
     <message>
         <source>%1 elapsed, about %2 left</source>
-        <translation>прошло %1, осталось около %2</translation>
+        <translation>прошло %1, ещё ~%2</translation>
     </message>
 </context>
 <context>
@@ -2263,7 +2263,7 @@ Thanks to the mechanics who tried it on real cars.</source>
     </message>
     <message>
         <source>Detecting...</source>
-        <translation>Поиск блоков...</translation>
+        <translation>Поиск...</translation>
     </message>
     <message>
         <source>This module is not active. Check connection.</source>
@@ -2391,7 +2391,7 @@ Keys on the chart: Left/Right move, +/- zoom, Home everything, End back to the l
     </message>
     <message>
         <source>Engine Control Unit</source>
-        <translation>Блок управления двигателем</translation>
+        <translation>ЭБУ двигателя</translation>
     </message>
     <message>
         <source> AT </source>
@@ -2399,7 +2399,7 @@ Keys on the chart: Left/Right move, +/- zoom, Home everything, End back to the l
     </message>
     <message>
         <source>AT Control Unit</source>
-        <translation>Блок управления АКПП</translation>
+        <translation>ЭБУ АКПП</translation>
     </message>
     <message>
         <source> AIRCON </source>
@@ -2592,6 +2592,10 @@ Keys on the chart: Left/Right move, +/- zoom, Home everything, End back to the l
     <message>
         <source>CSV tables with semicolons, numbers as this system writes them (*.csv)</source>
         <translation>Таблицы CSV с точкой с запятой, числа как в системе (*.csv)</translation>
+    </message>
+    <message>
+        <source>the picture could not be drawn</source>
+        <translation>не удалось построить изображение</translation>
     </message>
 </context>
 </TS>

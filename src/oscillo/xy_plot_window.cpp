@@ -8,6 +8,7 @@
 #include "recording/recording.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -444,7 +445,8 @@ OscFileResult XyPlotWindow::savePicture(const QString& path) {
     if (out.open()) {
         if (drawn && picture.save(&out.device(), "PNG")
                 ? out.commit()
-                : out.abandon(QStringLiteral("the picture could not be drawn")))
+                : out.abandon(QCoreApplication::translate("XyPlotWindow",
+                                                          "the picture could not be drawn")))
             return r;
     }
     r.ok = false;

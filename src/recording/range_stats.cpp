@@ -1,5 +1,8 @@
 #include "recording/range_stats.h"
 
+#include "protocol/file_text.h"
+
+#include <QCoreApplication>
 #include <QIODevice>
 
 #include <algorithm>
@@ -217,10 +220,12 @@ namespace RangeStatistics {
 QString writeCsv(const std::vector<RangeStatsRow>& rows, QIODevice& out,
                  const OscCsvFormat& format) {
     std::string text;
-    const char* const header[] = {"Series",   "Unit",      "Min",
-                                  "Max",      "Mean",      "First",
-                                  "Last",     "Threshold", "Time at or above (ms)",
-                                  "Held (ms)"};
+    // The table's headings stay as written in every language: spreadsheets and scripts read them.
+    const char* const header[] = {
+        ZV_FILE_TEXT("Series"),   ZV_FILE_TEXT("Unit"),      ZV_FILE_TEXT("Min"),
+        ZV_FILE_TEXT("Max"),      ZV_FILE_TEXT("Mean"),      ZV_FILE_TEXT("First"),
+        ZV_FILE_TEXT("Last"),     ZV_FILE_TEXT("Threshold"), ZV_FILE_TEXT("Time at or above (ms)"),
+        ZV_FILE_TEXT("Held (ms)")};
     for (const char* h : header) {
         if (h != header[0])
             text.push_back(format.separator);
@@ -259,7 +264,9 @@ QString writeCsv(const std::vector<RangeStatsRow>& rows, QIODevice& out,
     }
     const auto size = static_cast<qint64>(text.size());
     if (out.write(text.data(), size) != size)
-        return out.errorString().isEmpty() ? QStringLiteral("the write failed") : out.errorString();
+        return out.errorString().isEmpty()
+                   ? QCoreApplication::translate("OscFile", "the write failed")
+                   : out.errorString();
     return {};
 }
 

@@ -1,7 +1,9 @@
 #include "recording/xy_pairs.h"
 
 #include "protocol/atomic_file_writer.h"
+#include "protocol/file_text.h"
 
+#include <QCoreApplication>
 #include <QIODevice>
 
 #include <algorithm>
@@ -194,11 +196,11 @@ QString XyPairs::writeCsv(const std::vector<XyPair>& pairs, const QString& xHead
             out.write(buf.data(), static_cast<qint64>(buf.size())) != qint64(buf.size())) {
             error = out.errorString();
             if (error.isEmpty())
-                error = QStringLiteral("the write failed");
+                error = QCoreApplication::translate("OscFile", "the write failed");
         }
         buf.clear();
     };
-    cells.text(QStringLiteral("Time (ms)"));
+    cells.text(ZV_FILE_TEXT(QStringLiteral("Time (ms)")));
     cells.separator();
     cells.text(xHeading);
     cells.separator();
