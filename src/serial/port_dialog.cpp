@@ -63,7 +63,7 @@ TComSelectForm::TComSelectForm(int currentPort, std::function<void(int)> storePo
 }
 
 QString TComSelectForm::describe(const ComPortInfo& port) {
-    const QString device =
+    QString device =
         port.product.isEmpty() ? port.device : port.device + QStringLiteral(" — ") + port.product;
     if (!port.accessible)
         return tr("%1 (no permission: join the dialout group)").arg(device);

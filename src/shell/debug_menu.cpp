@@ -38,7 +38,7 @@ QString askLogFileName(QWidget* parent) {
 }
 
 QString Save_debugClick(const DebugLog& log, const SaveFileNameAsker& askFileName) {
-    const QString path = askFileName ? askFileName() : QString();
+    QString path = askFileName ? askFileName() : QString();
     if (path.isEmpty()) {
         return {};
     }

@@ -277,15 +277,16 @@ MainMenu BuildMainMenu(QMenuBar* bar) {
     QMenu* language = b.submenu(settings, QStringLiteral("Language"), Text::tr("&Language"),
                                 Text::tr("Язык интерфейса"));
     auto* languages = new QActionGroup(language);
-    for (QAction* a :
-         {b.entry(language, QStringLiteral("Language_default"),
-                  Text::tr("English captions, Russian hints"),
-                  Text::tr("Английские надписи, русские подсказки"), Checkable | Checked),
-          b.entry(language, QStringLiteral("Language_en"), ZV_NAME(QStringLiteral("English")),
-                  Text::tr("Весь интерфейс на английском"), Checkable),
-          b.entry(language, QStringLiteral("Language_ru"), ZV_NAME(QStringLiteral("Русский")),
-                  Text::tr("Весь интерфейс на русском"), Checkable)})
-        languages->addAction(a);
+    b.entry(language, QStringLiteral("Language_default"),
+            Text::tr("English captions, Russian hints"),
+            Text::tr("Английские надписи, русские подсказки"), Checkable | Checked)
+        ->setActionGroup(languages);
+    b.entry(language, QStringLiteral("Language_en"), ZV_NAME(QStringLiteral("English")),
+            Text::tr("Весь интерфейс на английском"), Checkable)
+        ->setActionGroup(languages);
+    b.entry(language, QStringLiteral("Language_ru"), ZV_NAME(QStringLiteral("Русский")),
+            Text::tr("Весь интерфейс на русском"), Checkable)
+        ->setActionGroup(languages);
     b.separator(language, QStringLiteral("N3"));
     b.entry(language, QStringLiteral("Language_note"), Text::tr("Takes effect at the next start"),
             QString(), Disabled);
