@@ -102,6 +102,43 @@ struct Column {
     }
 };
 
+void quoteInto(std::string& row, std::string_view s) {
+    row.push_back('"');
+    for (char c : s) {
+        if (c == '"')
+            row.push_back('"');
+        row.push_back(c);
+    }
+    row.push_back('"');
+}
+
+} // namespace
+
+void CsvCell::appendNumber(std::string& row, float value, const OscCsvFormat& format) {
+    char c[32];
+    const auto r = std::to_chars(c, c + sizeof c, value);
+    if (format.decimal != '.')
+        std::replace(c, r.ptr, '.', format.decimal);
+    const std::string_view s(c, static_cast<std::size_t>(r.ptr - c));
+    if (s.find(format.separator) != std::string_view::npos)
+        quoteInto(row, s);
+    else
+        row.append(s);
+}
+
+void CsvCell::appendText(std::string& row, const QString& text, const OscCsvFormat& format) {
+    QByteArray u = text.toUtf8();
+    if (!u.isEmpty() && std::string_view("=+-@\t\r").find(u.front()) != std::string_view::npos)
+        u.prepend('\'');
+    const std::string_view s(u.constData(), static_cast<std::size_t>(u.size()));
+    if (s.find_first_of(std::string{format.separator, '"', '\n', '\r'}) != std::string_view::npos)
+        quoteInto(row, s);
+    else
+        row.append(s);
+}
+
+namespace {
+
 class Table {
 public:
     Table(QIODevice& out, const OscCsvFormat& f) : m_out(out), m_f(f) {
@@ -120,29 +157,8 @@ public:
         const auto r = std::to_chars(c, c + sizeof c, v);
         m_buf.append(c, static_cast<std::size_t>(r.ptr - c));
     }
-    // The shortest text that reads back as the same float, with the format's decimal sign.
-    void number(float v) {
-        char c[32];
-        const auto r = std::to_chars(c, c + sizeof c, v);
-        std::string_view s(c, static_cast<std::size_t>(r.ptr - c));
-        if (m_f.decimal != '.')
-            std::replace(c, const_cast<char*>(r.ptr), '.', m_f.decimal);
-        if (s.find(m_f.separator) != std::string_view::npos)
-            quoted(s);
-        else
-            m_buf.append(s);
-    }
-    // A text cell: one that a spreadsheet would take for a formula goes behind an apostrophe.
-    void text(const QString& t) {
-        QByteArray u = t.toUtf8();
-        if (!u.isEmpty() && std::string_view("=+-@\t\r").find(u.front()) != std::string_view::npos)
-            u.prepend('\'');
-        const std::string_view s(u.constData(), static_cast<std::size_t>(u.size()));
-        if (s.find_first_of(std::string{m_f.separator, '"', '\n', '\r'}) != std::string_view::npos)
-            quoted(s);
-        else
-            m_buf.append(s);
-    }
+    void number(float v) { CsvCell::appendNumber(m_buf, v, m_f); }
+    void text(const QString& t) { CsvCell::appendText(m_buf, t, m_f); }
     void flush() {
         if (!m_error.isEmpty()) {
             m_buf.clear();
@@ -159,16 +175,6 @@ public:
     const QString& error() const { return m_error; }
 
 private:
-    void quoted(std::string_view s) {
-        m_buf.push_back('"');
-        for (char c : s) {
-            if (c == '"')
-                m_buf.push_back('"');
-            m_buf.push_back(c);
-        }
-        m_buf.push_back('"');
-    }
-
     QIODevice& m_out;
     OscCsvFormat m_f;
     std::string m_buf;

@@ -3,6 +3,9 @@
 #include "recording/file.h"
 
 #include <QChar>
+#include <QString>
+
+#include <string>
 
 class OscRecording;
 class QIODevice;
@@ -41,3 +44,12 @@ OscFileResult exportCsv(const OscRecording& recording, const QString& path,
                         const OscCsvFormat& format = {});
 // The same into a device; the device's error, or an empty string.
 QString writeCsv(const OscRecording& recording, QIODevice& out, const OscCsvFormat& format = {});
+
+// The cells of every table the program writes, by one set of rules: the shortest number that
+// reads back as the same float, with the format's decimal sign; a text a spreadsheet would
+// take for a formula behind an apostrophe; a cell with the separator, a quote or a line break
+// in double quotes.
+namespace CsvCell {
+void appendNumber(std::string& row, float value, const OscCsvFormat& format);
+void appendText(std::string& row, const QString& text, const OscCsvFormat& format);
+} // namespace CsvCell

@@ -181,36 +181,12 @@ std::vector<RangeStats> forRecording(const OscRecording& recording, const OscSna
 
 namespace {
 
-// A CSV field, by the recording export's rules: text that a spreadsheet would take for a
-// formula goes behind an apostrophe; a field with the separator, a quote or a line break
-// goes in double quotes.
 void textField(std::string& row, const QString& t, const OscCsvFormat& f) {
-    QByteArray u = t.toUtf8();
-    if (!u.isEmpty() && std::string_view("=+-@\t\r").find(u.front()) != std::string_view::npos)
-        u.prepend('\'');
-    const std::string_view s(u.constData(), static_cast<std::size_t>(u.size()));
-    if (s.find_first_of(std::string{f.separator, '"', '\n', '\r'}) == std::string_view::npos) {
-        row.append(s);
-        return;
-    }
-    row.push_back('"');
-    for (char c : s) {
-        if (c == '"')
-            row.push_back('"');
-        row.push_back(c);
-    }
-    row.push_back('"');
+    CsvCell::appendText(row, t, f);
 }
 
-// The shortest text that reads back as the same float, with the format's decimal sign.
 void numberField(std::string& row, double v, const OscCsvFormat& f) {
-    char c[32];
-    const auto r = std::to_chars(c, c + sizeof c, static_cast<float>(v));
-    std::string s(c, static_cast<std::size_t>(r.ptr - c));
-    std::replace(s.begin(), s.end(), '.', f.decimal);
-    if (s.find(f.separator) != std::string::npos)
-        s = '"' + s + '"';
-    row.append(s);
+    CsvCell::appendNumber(row, static_cast<float>(v), f);
 }
 
 } // namespace

@@ -119,39 +119,10 @@ public:
         const auto r = std::to_chars(c, c + sizeof c, v);
         m_buf.append(c, static_cast<std::size_t>(r.ptr - c));
     }
-    void number(float v) {
-        char c[32];
-        const auto r = std::to_chars(c, c + sizeof c, v);
-        if (m_f.decimal != '.')
-            std::replace(c, r.ptr, '.', m_f.decimal);
-        const std::string_view s(c, static_cast<std::size_t>(r.ptr - c));
-        if (s.find(m_f.separator) != std::string_view::npos)
-            quoted(s);
-        else
-            m_buf.append(s);
-    }
-    void text(const QString& t) {
-        QByteArray u = t.toUtf8();
-        if (!u.isEmpty() && std::string_view("=+-@\t\r").find(u.front()) != std::string_view::npos)
-            u.prepend('\'');
-        const std::string_view s(u.constData(), static_cast<std::size_t>(u.size()));
-        if (s.find_first_of(std::string{m_f.separator, '"', '\n', '\r'}) != std::string_view::npos)
-            quoted(s);
-        else
-            m_buf.append(s);
-    }
+    void number(float v) { CsvCell::appendNumber(m_buf, v, m_f); }
+    void text(const QString& t) { CsvCell::appendText(m_buf, t, m_f); }
 
 private:
-    void quoted(std::string_view s) {
-        m_buf.push_back('"');
-        for (char c : s) {
-            if (c == '"')
-                m_buf.push_back('"');
-            m_buf.push_back(c);
-        }
-        m_buf.push_back('"');
-    }
-
     OscCsvFormat m_f;
     std::string m_buf;
 };
